@@ -1,0 +1,49 @@
+#include "engine/bridge/Engine.hpp"
+
+#include "engine/bridge/RegisterMethods.hpp"
+#include "engine/common/Log.hpp"
+
+#include <system_error>
+
+namespace varlune::bridge {
+
+Engine::Engine(std::filesystem::path dataFolder)
+    : dataFolder_(std::move(dataFolder)), loop_(std::make_unique<EventLoop>()) {
+  std::error_code error;
+  std::filesystem::create_directories(dataFolder_, error);
+  if (error) log::error("[Engine]", "Could not create the data folder " + dataFolder_.string() + ":", error.message());
+  loop_->runAndWait([this] {
+    context_ = std::make_unique<EngineContext>(*loop_, events_, dataFolder_);
+    registerMethods(methods_, *context_);
+  });
+  log::info("[Engine]", "Started with data folder " + dataFolder_.string());
+}
+
+Engine::~Engine() {
+  loop_->runAndWait([this] { context_.reset(); });
+  loop_.reset();
+}
+
+void Engine::call(std::string request, SendText send) {
+  loop_->post([this, request = std::move(request), send = std::move(send)] {
+    Json parsed = Json::parse(request, nullptr, /*allow_exceptions=*/false);
+    auto answerText = [&send](Json answer) { send(answer.dump(-1, ' ', false, Json::error_handler_t::replace)); };
+    if (parsed.is_discarded()) {
+      answerText(Json{{"id", nullptr}, {"error", {{"code", kInvalidParams}, {"message", "a call must be JSON"}}}});
+      return;
+    }
+    methods_.dispatch(parsed, answerText);
+  });
+}
+
+void Engine::call(Json request, Responder::Send send) {
+  loop_->post([this, request = std::move(request), send = std::move(send)] { methods_.dispatch(request, send); });
+}
+
+std::vector<std::string> Engine::methodNames() {
+  std::vector<std::string> names;
+  loop_->runAndWait([&] { names = methods_.names(); });
+  return names;
+}
+
+}  // namespace varlune::bridge

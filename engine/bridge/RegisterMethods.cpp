@@ -1,0 +1,10 @@
+#include "engine/bridge/RegisterMethods.hpp"
+
+namespace varlune::bridge {
+
+void registerMethods(MethodTable& table, EngineContext& context) {
+  registerEngineMethods(table, context);
+  registerConfigMethods(table, context);
+}
+
+}  // namespace varlune::bridge
