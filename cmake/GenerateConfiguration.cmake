@@ -1,7 +1,8 @@
 # Turns engine/config/configuration.json into a C++ header, so the engine and the interface read the same constants.
 # Run as a script: cmake -DINPUT=... -DOUTPUT=... -P GenerateConfiguration.cmake
 # A number with a decimal point or exponent becomes a double, any other number a long long, a string a
-# std::string_view, and an object of numbers a table keyed by name.
+# std::string_view, an object of numbers a table keyed by name, and an array of objects of strings (all with the same
+# keys in the same order) an array of records, each a fixed array of (key, value) string pairs.
 
 file(READ "${INPUT}" json)
 
@@ -38,6 +39,33 @@ foreach(i RANGE ${last})
       string(APPEND entries "    TableEntry{\"${key}\", ${value}},\n")
     endforeach()
     string(APPEND body "inline constexpr std::array<TableEntry, ${inner_count}> ${name}{{\n${entries}}};\n\n")
+  elseif(type STREQUAL "ARRAY")
+    # A list of records: every element an object of strings with the keys of the first element.
+    string(JSON record_count LENGTH "${json}" "${name}")
+    math(EXPR record_last "${record_count} - 1")
+    string(JSON field_count LENGTH "${json}" "${name}" 0)
+    math(EXPR field_last "${field_count} - 1")
+    set(records "")
+    foreach(r RANGE ${record_last})
+      string(JSON this_count LENGTH "${json}" "${name}" ${r})
+      if(NOT this_count EQUAL field_count)
+        message(FATAL_ERROR "${name}[${r}] has ${this_count} keys, the first record ${field_count}")
+      endif()
+      set(fields "")
+      foreach(f RANGE ${field_last})
+        string(JSON key MEMBER "${json}" "${name}" 0 ${f})
+        string(JSON value_type TYPE "${json}" "${name}" ${r} "${key}")
+        if(NOT value_type STREQUAL "STRING")
+          message(FATAL_ERROR "${name}[${r}].${key} must be a string")
+        endif()
+        string(JSON value GET "${json}" "${name}" ${r} "${key}")
+        string(REPLACE "\\" "\\\\" value "${value}")
+        string(REPLACE "\"" "\\\"" value "${value}")
+        string(APPEND fields "StringField{\"${key}\", \"${value}\"}, ")
+      endforeach()
+      string(APPEND records "    std::array<StringField, ${field_count}>{{${fields}}},\n")
+    endforeach()
+    string(APPEND body "inline constexpr std::array<std::array<StringField, ${field_count}>, ${record_count}> ${name}{{\n${records}}};\n\n")
   else()
     string(JSON value GET "${json}" "${name}")
     cpp_value(literal "${type}" "${value}")
@@ -59,6 +87,11 @@ struct TableEntry {
   double value;
 };
 
+struct StringField {
+  std::string_view key;
+  std::string_view value;
+};
+
 ${body}
 // Looks a key up in a table; nothing when the key is not there (for example an unknown element type).
 template <std::size_t N>
@@ -67,6 +100,15 @@ constexpr std::optional<double> lookup(const std::array<TableEntry, N>& table, s
     if (entry.key == key) return entry.value;
   }
   return std::nullopt;
+}
+
+// The value of a field of a record; empty when the record has no such field.
+template <std::size_t N>
+constexpr std::string_view field(const std::array<StringField, N>& record, std::string_view key) {
+  for (const auto& entry : record) {
+    if (entry.key == key) return entry.value;
+  }
+  return {};
 }
 
 }  // namespace varlune::config

@@ -1,0 +1,83 @@
+#include "engine/document/JsonText.hpp"
+
+#include <charconv>
+
+namespace varlune::document {
+
+namespace {
+
+constexpr char HEX[] = "0123456789abcdef";
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+// The byte count of the valid UTF-8 sequence starting at `i`, or 0 when the bytes there are not one (overlong forms,
+// surrogates and values above U+10FFFF included).
+std::size_t validSequenceLength(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  auto continuation = [&](std::size_t k) { return i + k < text.size() && (at(k) & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!continuation(1) || !continuation(2)) return 0;
+    if (b0 == 0xE0 && at(1) < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && at(1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+    if (b0 == 0xF0 && at(1) < 0x90) return 0;  // overlong
+    if (b0 == 0xF4 && at(1) >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t runStart = 0;  // start of the bytes not yet copied
+  auto flush = [&](std::size_t upTo) { out.append(text.data() + runStart, upTo - runStart); };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      const std::size_t length = validSequenceLength(text, i);
+      if (length != 0) {
+        i += length;
+        continue;
+      }
+      flush(i);
+      out += REPLACEMENT;
+      runStart = ++i;
+      continue;
+    }
+    flush(i);
+    switch (byte) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += HEX[byte >> 4];
+        out += HEX[byte & 0xF];
+    }
+    runStart = ++i;
+  }
+  flush(text.size());
+  out += '"';
+}
+
+void appendJsonInteger(std::string& out, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+}  // namespace varlune::document

@@ -1,0 +1,335 @@
+// Writer: a hand-rolled serialiser, because the byte-exact form (key order, JSON.stringify's escaping, optional keys)
+// is the contract with the editor and a general JSON library would decide some of it for us.
+// Reader: nlohmann's parser checks the JSON (UTF-8 included); the tree is then taken apart node by node, failing on
+// the first node that cannot stand, so that no part of a bad document is ever used.
+#include "engine/document/StoredDocument.hpp"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/document/JsonText.hpp"
+
+namespace varlune::document {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+void appendKey(std::string& out, std::string_view key) {
+  out += '"';
+  out += key;  // keys are fixed ASCII names that need no escaping
+  out += "\":";
+}
+
+void appendDirection(std::string& out, const std::optional<std::string>& direction) {
+  appendKey(out, "direction");
+  if (direction) {
+    appendJsonString(out, *direction);
+  } else {
+    out += "null";
+  }
+}
+
+void appendRun(std::string& out, const Run& run) {
+  if (run.type == RunType::Linebreak) {
+    out += R"({"type":"linebreak","version":1})";
+    return;
+  }
+  out += '{';
+  appendKey(out, "detail");
+  appendJsonInteger(out, run.detail);
+  out += ',';
+  appendKey(out, "format");
+  appendJsonInteger(out, run.format);
+  out += ',';
+  appendKey(out, "mode");
+  appendJsonString(out, run.mode);
+  out += ',';
+  appendKey(out, "style");
+  appendJsonString(out, run.style);
+  out += ',';
+  appendKey(out, "text");
+  appendJsonString(out, run.text);
+  out += ',';
+  appendKey(out, "type");
+  appendJsonString(out, typeName(run.type));
+  out += ",\"version\":1";
+  if (run.type == RunType::InlineComment) {
+    out += ',';
+    appendKey(out, "commentId");
+    appendJsonString(out, run.commentId);
+    out += ',';
+    appendKey(out, "color");
+    appendJsonString(out, run.color);
+  }
+  out += '}';
+}
+
+// "children", "direction", "format", "indent": the head every element node shares.
+template <typename Node>
+void appendElementHead(std::string& out, const Node& node, const std::vector<Run>* runs, const std::vector<Block>* blocks) {
+  appendKey(out, "children");
+  out += '[';
+  bool first = true;
+  if (runs != nullptr) {
+    for (const Run& run : *runs) {
+      if (!first) out += ',';
+      first = false;
+      appendRun(out, run);
+    }
+  }
+  if (blocks != nullptr) {
+    for (const Block& block : *blocks) {
+      if (!first) out += ',';
+      first = false;
+      appendBlockJson(out, block);
+    }
+  }
+  out += "],";
+  appendDirection(out, node.direction);
+  out += ',';
+  appendKey(out, "format");
+  appendJsonString(out, node.format);
+  out += ',';
+  appendKey(out, "indent");
+  appendJsonInteger(out, node.indent);
+  out += ',';
+}
+
+}  // namespace
+
+void appendBlockJson(std::string& out, const Block& block) {
+  if (block.type == BlockType::PageBreak) {
+    out += R"({"type":"page-break","version":1})";
+    return;
+  }
+  out += '{';
+  appendElementHead(out, block, &block.runs, nullptr);
+  appendKey(out, "type");
+  appendJsonString(out, typeName(block.type));
+  out += ",\"version\":1";
+  const bool plain = block.type == BlockType::Paragraph;
+  if (plain || block.textFormat != 0) {
+    out += ',';
+    appendKey(out, "textFormat");
+    appendJsonInteger(out, block.textFormat);
+  }
+  if (plain || !block.textStyle.empty()) {
+    out += ',';
+    appendKey(out, "textStyle");
+    appendJsonString(out, block.textStyle);
+  }
+  if (block.type == BlockType::ScriptParagraph) {
+    out += ',';
+    appendKey(out, "scriptType");
+    appendJsonString(out, block.scriptType);
+  } else if (block.type == BlockType::Outline) {
+    out += ',';
+    appendKey(out, "outlineLevel");
+    appendJsonInteger(out, block.outlineLevel);
+  }
+  out += '}';
+}
+
+std::string writeDocument(const Document& document) {
+  std::string out;
+  // Roughly 150 bytes per block of a typical script; one allocation up front for long scripts.
+  out.reserve(64 + document.blocks.size() * 192);
+  out += "{\"root\":{";
+  appendElementHead(out, document, nullptr, &document.blocks);
+  out += "\"type\":\"root\",\"version\":1}}";
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Thrown inside the reader only, turned into a failed Result at its boundary.
+struct ReadError {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw ReadError{what + " at " + where}; }
+
+const Json* member(const Json& node, const char* key) {
+  const auto found = node.find(key);
+  return found == node.end() ? nullptr : &*found;
+}
+
+int readInteger(const Json& node, const char* key, int fallback, const std::string& where) {
+  const Json* value = member(node, key);
+  if (value == nullptr) return fallback;
+  if (value->is_number_integer()) {
+    const auto wide = value->is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
+                                                        value->get<unsigned long long>(), 1ULL << 62))
+                                                  : value->get<long long>();
+    if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(wide);
+    }
+  } else if (value->is_number_float()) {
+    // JSON.stringify never writes 1.0, but other writers may; an integral value is still an integer.
+    const double real = value->get<double>();
+    if (real == static_cast<double>(static_cast<long long>(real)) && real >= std::numeric_limits<int>::min() &&
+        real <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(real);
+    }
+  }
+  fail(where, "\"" + std::string(key) + "\" is not an integer");
+}
+
+std::string readString(const Json& node, const char* key, std::string_view fallback, const std::string& where) {
+  const Json* value = member(node, key);
+  if (value == nullptr) return std::string(fallback);
+  if (!value->is_string()) fail(where, "\"" + std::string(key) + "\" is not a string");
+  return value->get<std::string>();
+}
+
+std::optional<std::string> readDirection(const Json& node, const std::string& where) {
+  const Json* value = member(node, "direction");
+  if (value == nullptr || value->is_null()) return std::nullopt;
+  if (!value->is_string()) fail(where, "\"direction\" is neither null nor a string");
+  return value->get<std::string>();
+}
+
+std::string readType(const Json& node, const std::string& where) {
+  if (!node.is_object()) fail(where, "a node is not a JSON object");
+  const Json* type = member(node, "type");
+  if (type == nullptr) fail(where, "a node has no \"type\"");
+  if (!type->is_string()) fail(where, "\"type\" is not a string");
+  return type->get<std::string>();
+}
+
+// The "children" array of an element node; nothing when the key is missing (an empty element).
+const Json* readChildren(const Json& node, const std::string& where) {
+  const Json* children = member(node, "children");
+  if (children == nullptr || children->is_null()) return nullptr;
+  if (!children->is_array()) fail(where, "\"children\" is not an array");
+  return children;
+}
+
+std::optional<BlockType> blockTypeOf(std::string_view type) {
+  if (type == "script-paragraph") return BlockType::ScriptParagraph;
+  if (type == "outline") return BlockType::Outline;
+  if (type == "page-break") return BlockType::PageBreak;
+  if (type == "paragraph") return BlockType::Paragraph;
+  return std::nullopt;
+}
+
+std::optional<RunType> runTypeOf(std::string_view type) {
+  if (type == "text") return RunType::Text;
+  if (type == "inline-comment") return RunType::InlineComment;
+  if (type == "linebreak") return RunType::Linebreak;
+  if (type == "tab") return RunType::Tab;
+  return std::nullopt;
+}
+
+std::string unknownType(const std::string& type) { return "unknown node type \"" + type + "\""; }
+
+Run readRun(const Json& node, const std::string& where) {
+  const std::string type = readType(node, where);
+  const auto runType = runTypeOf(type);
+  if (!runType) {
+    if (blockTypeOf(type) || type == "root") fail(where, "a \"" + type + "\" node stands inside a paragraph");
+    fail(where, unknownType(type));
+  }
+  Run run;
+  run.type = *runType;
+  if (run.type == RunType::Linebreak) return run;
+  const bool tab = run.type == RunType::Tab;
+  run.detail = readInteger(node, "detail", tab ? detail::UNMERGEABLE : 0, where);
+  run.format = readInteger(node, "format", 0, where);
+  run.mode = readString(node, "mode", "normal", where);
+  run.style = readString(node, "style", "", where);
+  run.text = readString(node, "text", tab ? "\t" : "", where);
+  if (run.type == RunType::InlineComment) {
+    run.commentId = readString(node, "commentId", "", where);
+    run.color = readString(node, "color", DEFAULT_COMMENT_COLOR, where);
+  }
+  return run;
+}
+
+Block readBlock(const Json& node, const std::string& where) {
+  const std::string type = readType(node, where);
+  const auto blockType = blockTypeOf(type);
+  if (!blockType) {
+    if (runTypeOf(type) || type == "root") fail(where, "a \"" + type + "\" node stands among the blocks");
+    fail(where, unknownType(type));
+  }
+  Block block;
+  block.type = *blockType;
+  if (block.type == BlockType::PageBreak) return block;
+  if (const Json* children = readChildren(node, where)) {
+    block.runs.reserve(children->size());
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      block.runs.push_back(readRun((*children)[i], where + ".children[" + std::to_string(i) + "]"));
+    }
+  }
+  block.direction = readDirection(node, where);
+  block.format = readString(node, "format", "", where);
+  block.indent = readInteger(node, "indent", 0, where);
+  block.textFormat = readInteger(node, "textFormat", 0, where);
+  block.textStyle = readString(node, "textStyle", "", where);
+  if (block.type == BlockType::ScriptParagraph) {
+    block.scriptType = readString(node, "scriptType", element::ACTION, where);
+  } else if (block.type == BlockType::Outline) {
+    block.outlineLevel = readInteger(node, "outlineLevel", 1, where);
+  }
+  return block;
+}
+
+Document readRoot(const Json& json) {
+  if (!json.is_object()) throw ReadError{"it is not a JSON object"};
+  const Json* root = member(json, "root");
+  if (root == nullptr) throw ReadError{"it has no \"root\" key"};
+  const std::string where = "root";
+  const std::string type = readType(*root, where);
+  if (type != "root") {
+    if (blockTypeOf(type) || runTypeOf(type)) fail(where, "the root is a \"" + type + "\" node");
+    fail(where, unknownType(type));
+  }
+  Document document;
+  if (const Json* children = readChildren(*root, where)) {
+    document.blocks.reserve(children->size());
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      document.blocks.push_back(readBlock((*children)[i], "root.children[" + std::to_string(i) + "]"));
+    }
+  }
+  document.direction = readDirection(*root, where);
+  document.format = readString(*root, "format", "", where);
+  document.indent = readInteger(*root, "indent", 0, where);
+  return document;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the reader's own wording replaces it.
+std::string parseMessage(const std::exception& error) {
+  std::string_view message = error.what();
+  if (!message.empty() && message.front() == '[') {
+    const auto end = message.find("] ");
+    if (end != std::string_view::npos) message.remove_prefix(end + 2);
+  }
+  return std::string(message);
+}
+
+}  // namespace
+
+Result<Document> readDocument(std::string_view storedText) {
+  if (storedText.empty()) return Document{};
+  Json json;
+  try {
+    json = Json::parse(storedText);
+  } catch (const Json::exception& error) {
+    return Result<Document>::failure("the stored document is not valid JSON: " + parseMessage(error));
+  }
+  try {
+    return readRoot(json);
+  } catch (const ReadError& error) {
+    return Result<Document>::failure("the stored document cannot be read: " + error.message);
+  }
+}
+
+}  // namespace varlune::document
