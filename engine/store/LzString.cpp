@@ -1,0 +1,268 @@
+// Invariants of the coder, which every reader of the format relies on:
+//  1. Codes 0 and 1 announce a new 8-bit or 16-bit character, code 2 ends the data; dictionary codes start at 3.
+//  2. Single characters receive their code when first seen, before they are announced, so the dictionary numbering
+//     of encoder and decoder stays in step.
+//  3. The width grows when the countdown reaches zero; announcing a character counts down once more than writing a
+//     dictionary code.
+//  4. The reference implementation keys its dictionary by plain object properties, where the string "__proto__"
+//     can never become an entry. Its code is still spent. The encoder mirrors that, so outputs match bit for bit.
+#include "engine/store/LzString.hpp"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace varlune::store::lz {
+namespace {
+
+constexpr int kBitsPerUnit = 15;
+constexpr std::u16string_view kUnreachableKey = u"__proto__";
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::u16string& out) : out_(out) {}
+
+  // Writes the lowest `width` bits of value, least significant first.
+  void write(std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+      pushBit(value & 1u);
+      value >>= 1;
+    }
+  }
+  // Pads with zero bits until a unit is complete; a whole unit when the last one was just completed.
+  void finish() {
+    while (true) {
+      value_ <<= 1;
+      if (position_ == kBitsPerUnit - 1) {
+        out_.push_back(static_cast<char16_t>(value_ + 32));
+        break;
+      }
+      ++position_;
+    }
+  }
+
+ private:
+  void pushBit(std::uint32_t bit) {
+    value_ = (value_ << 1) | bit;
+    if (position_ == kBitsPerUnit - 1) {
+      position_ = 0;
+      out_.push_back(static_cast<char16_t>(value_ + 32));
+      value_ = 0;
+    } else {
+      ++position_;
+    }
+  }
+
+  std::u16string& out_;
+  std::uint32_t value_ = 0;
+  int position_ = 0;
+};
+
+class Encoder {
+ public:
+  explicit Encoder(std::u16string& out) : writer_(out) {}
+
+  void run(std::u16string_view input) {
+    for (const char16_t c : input) {
+      const std::int32_t charCode = codeOfCharacter(c);
+      if (w_ < 0) {
+        setW(charCode, c);
+        continue;
+      }
+      const auto found = entries_.find(key(w_, c));
+      if (found != entries_.end()) {
+        w_ = found->second;
+        wIsCharacter_ = false;
+        continue;
+      }
+      emitW();
+      countDown();
+      addEntry(w_, c);
+      setW(charCode, c);
+    }
+    if (w_ >= 0) {
+      emitW();
+      countDown();
+    }
+    writer_.write(2, width_);
+    writer_.finish();
+  }
+
+ private:
+  static std::uint64_t key(std::int32_t prefix, char16_t c) {
+    return (static_cast<std::uint64_t>(prefix) << 16) | c;
+  }
+
+  std::int32_t codeOfCharacter(char16_t c) {
+    std::int32_t& code = characterCodes_[c];
+    if (code == 0) {
+      code = nextCode_++;
+      unannounced_[c] = true;
+      if (c == kUnreachableKey[0]) prefixLength_[code] = 1;
+    }
+    return code;
+  }
+
+  void setW(std::int32_t code, char16_t c) {
+    w_ = code;
+    wIsCharacter_ = true;
+    wCharacter_ = c;
+  }
+
+  void emitW() {
+    if (wIsCharacter_ && unannounced_[wCharacter_]) {
+      if (wCharacter_ < 256) {
+        writer_.write(0, width_);
+        writer_.write(wCharacter_, 8);
+      } else {
+        writer_.write(1, width_);
+        writer_.write(wCharacter_, 16);
+      }
+      countDown();
+      unannounced_[wCharacter_] = false;
+    } else {
+      writer_.write(static_cast<std::uint32_t>(w_), width_);
+    }
+  }
+
+  void countDown() {
+    if (--enlargeIn_ == 0) {
+      enlargeIn_ = std::int64_t{1} << width_;
+      ++width_;
+    }
+  }
+
+  void addEntry(std::int32_t prefix, char16_t c) {
+    const std::int32_t code = nextCode_++;
+    const auto known = prefixLength_.find(prefix);
+    if (known != prefixLength_.end() && kUnreachableKey[known->second] == c) {
+      const std::size_t length = known->second + 1;
+      if (length == kUnreachableKey.size()) return;  // the code is spent, the entry never exists
+      prefixLength_[code] = length;
+    }
+    entries_.emplace(key(prefix, c), code);
+  }
+
+  BitWriter writer_;
+  std::vector<std::int32_t> characterCodes_ = std::vector<std::int32_t>(65536, 0);
+  std::vector<bool> unannounced_ = std::vector<bool>(65536, false);
+  std::unordered_map<std::uint64_t, std::int32_t> entries_;
+  // Codes whose string is a proper prefix of kUnreachableKey, with that prefix's length.
+  std::unordered_map<std::int32_t, std::size_t> prefixLength_;
+  std::int32_t nextCode_ = 3;
+  std::int32_t w_ = -1;
+  bool wIsCharacter_ = false;
+  char16_t wCharacter_ = 0;
+  int width_ = 2;
+  std::int64_t enlargeIn_ = 2;
+};
+
+// Reads bits the way the reference decoder does: a unit past the end reads as zero bits, and units below 32 keep
+// the two's-complement bits of their negative value.
+class BitReader {
+ public:
+  explicit BitReader(std::u16string_view input) : input_(input), value_(unitValue(0)) {}
+
+  std::uint32_t read(int width) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < width; ++i) {
+      const bool bit = (value_ & position_) != 0;
+      position_ >>= 1;
+      if (position_ == 0) {
+        position_ = kReset;
+        value_ = unitValue(index_++);
+      }
+      if (bit) bits |= 1u << i;
+    }
+    return bits;
+  }
+  // True once reading has gone past the last unit.
+  bool exhausted() const { return index_ > input_.size(); }
+
+ private:
+  static constexpr std::int32_t kReset = 1 << (kBitsPerUnit - 1);
+  std::int32_t unitValue(std::size_t index) const {
+    return index < input_.size() ? static_cast<std::int32_t>(input_[index]) - 32 : 0;
+  }
+
+  std::u16string_view input_;
+  std::int32_t value_;
+  std::int32_t position_ = kReset;
+  std::size_t index_ = 1;
+};
+
+}  // namespace
+
+std::u16string compressToUtf16(std::u16string_view input) {
+  std::u16string out;
+  out.reserve(input.size() / 3 + 8);
+  Encoder(out).run(input);
+  out.push_back(u' ');
+  return out;
+}
+
+std::optional<std::u16string> decompressFromUtf16(std::u16string_view compressed) {
+  if (compressed.empty()) return std::nullopt;
+  BitReader reader(compressed);
+  // Every dictionary entry is a stretch of the result: a new character is appended right after it is read, and
+  // "w + first character of the entry" is w followed by the entry that is appended just after w. So entries are
+  // (start, length) slices and no string is ever copied into the dictionary.
+  struct Slice {
+    std::size_t start;
+    std::size_t length;
+  };
+  std::vector<Slice> dictionary(3, Slice{0, 0});
+  std::u16string result;
+  const auto appendSlice = [&result](std::size_t start, std::size_t length) {
+    if (result.capacity() < result.size() + length) result.reserve(2 * (result.size() + length));
+    result.append(result.data() + start, length);  // no reallocation, so the source stays valid
+  };
+
+  const std::uint32_t first = reader.read(2);
+  if (first == 2) return std::u16string();
+  result.push_back(static_cast<char16_t>(reader.read(first == 0 ? 8 : 16)));
+  dictionary.push_back(Slice{0, 1});
+  Slice w{0, 1};
+  int width = 3;
+  std::int64_t enlargeIn = 4;
+  const auto countDown = [&] {
+    if (--enlargeIn == 0) {
+      enlargeIn = std::int64_t{1} << width;
+      ++width;
+    }
+  };
+
+  while (true) {
+    if (reader.exhausted()) return std::u16string();
+    std::size_t code = reader.read(width);
+    if (code == 2) return result;
+    std::optional<char16_t> newCharacter;
+    if (code <= 1) {
+      newCharacter = static_cast<char16_t>(reader.read(code == 0 ? 8 : 16));
+      code = dictionary.size();
+      dictionary.push_back(Slice{result.size(), 1});  // filled by the append below
+      enlargeIn -= 1;
+      if (enlargeIn == 0) {
+        enlargeIn = std::int64_t{1} << width;
+        ++width;
+      }
+    }
+    const std::size_t start = result.size();
+    if (newCharacter) {
+      result.push_back(*newCharacter);
+    } else if (code < dictionary.size()) {
+      appendSlice(dictionary[code].start, dictionary[code].length);
+    } else if (code == dictionary.size()) {
+      appendSlice(w.start, w.length);
+      result.push_back(result[w.start]);
+    } else {
+      return std::nullopt;
+    }
+    const Slice entry{start, result.size() - start};
+    dictionary.push_back(Slice{w.start, w.length + 1});
+    countDown();
+    w = entry;
+  }
+}
+
+}  // namespace varlune::store::lz
