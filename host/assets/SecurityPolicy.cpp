@@ -1,0 +1,80 @@
+#include "host/assets/SecurityPolicy.hpp"
+
+#include <openssl/rand.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace varlune::host {
+namespace {
+
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> result;
+  std::istringstream in{std::string(text)};
+  for (std::string word; in >> word;) result.push_back(word);
+  return result;
+}
+
+// 128 random bits from the system's generator, written as hex: far beyond guessing, and valid in a nonce source.
+std::string freshNonce() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a style nonce");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string nonce;
+  for (unsigned char byte : bytes) {
+    nonce.push_back(kDigits[byte >> 4]);
+    nonce.push_back(kDigits[byte & 15]);
+  }
+  return nonce;
+}
+
+}  // namespace
+
+SecurityPolicy SecurityPolicy::configured() {
+  std::vector<std::string> connect{"'self'"};
+  for (auto& source : words(VARLUNE_CSP_CONNECT_SOURCES)) connect.push_back(std::move(source));
+  return SecurityPolicy({
+      {"default-src", {"'self'"}},
+      {"script-src", {"'self'", "'unsafe-inline'", "'unsafe-eval'"}},
+      {"style-src", {"'self'", "'unsafe-inline'"}},
+      {"img-src", {"'self'", "data:", "blob:"}},
+      {"font-src", {"'self'", "data:"}},
+      {"connect-src", std::move(connect)},
+  });
+}
+
+std::string SecurityPolicy::headerFor(std::span<const std::string_view> scriptDigests,
+                                      std::span<const std::string> styleNonces) const {
+  std::string header;
+  for (const auto& [directive, sources] : directives_) {
+    if (!header.empty()) header += "; ";
+    header += directive;
+    for (const auto& source : sources) header += " " + source;
+    if (directive == "script-src") {
+      for (auto digest : scriptDigests) header.append(" ").append(digest);
+    } else if (directive == "style-src") {
+      for (const auto& nonce : styleNonces) header += " 'nonce-" + nonce + "'";
+    }
+  }
+  return header;
+}
+
+std::vector<std::string> fillStyleNonces(std::string& page) {
+  std::vector<std::string> nonces;
+  std::size_t at = 0;
+  while ((at = page.find("<style", at)) != std::string::npos) {
+    const std::size_t tagEnd = page.find('>', at);
+    if (tagEnd == std::string::npos) break;
+    const std::size_t placeholder = page.find(kStyleNoncePlaceholder, at);
+    if (placeholder != std::string::npos && placeholder < tagEnd) {
+      nonces.push_back(freshNonce());
+      page.replace(placeholder, kStyleNoncePlaceholder.size(), nonces.back());
+      at = placeholder + nonces.back().size();
+    } else {
+      at = tagEnd;
+    }
+  }
+  return nonces;
+}
+
+}  // namespace varlune::host
