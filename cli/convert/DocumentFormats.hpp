@@ -1,0 +1,34 @@
+// The file formats `varlune-cli convert` reads and writes, looked up by file extension. Each format is one row of
+// the table in DocumentFormats.cpp: a reader from the file's bytes, a writer to them, or both.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/common/Result.hpp"
+#include "engine/document/Node.hpp"
+
+namespace varlune::cli {
+
+// What travels from a reader to a writer: the script's text, and whatever else a format carries along.
+struct ConvertedScript {
+  document::Document document;
+};
+
+using ScriptReader = Result<ConvertedScript> (*)(std::string_view bytes);
+using ScriptWriter = Result<std::string> (*)(const ConvertedScript& script);
+
+struct DocumentFormat {
+  std::string_view extension;  // lower case, with the dot: ".json"
+  std::string_view name;       // for messages: "stored document"
+  ScriptReader read;           // nullptr when the format can only be written
+  ScriptWriter write;          // nullptr when the format can only be read
+};
+
+// Every format, in the order the usage text lists them.
+std::span<const DocumentFormat> documentFormats();
+// The format of a file name's extension (compared without regard to case), or nullptr.
+const DocumentFormat* formatForPath(std::string_view path);
+
+}  // namespace varlune::cli
