@@ -1,0 +1,65 @@
+// The script editor: the rich-text editor with the script node kinds, undo history, the element flow, and the
+// loading of a script's content. The workspace around it comes from the shell.
+import { LexicalComposer, type InitialConfigType } from '@lexical/react/LexicalComposer';
+import { ContentEditable } from '@lexical/react/LexicalContentEditable';
+import { LexicalErrorBoundary } from '@lexical/react/LexicalErrorBoundary';
+import { HistoryPlugin } from '@lexical/react/LexicalHistoryPlugin';
+import { RichTextPlugin } from '@lexical/react/LexicalRichTextPlugin';
+import { type CSSProperties, type JSX } from 'react';
+import { CONFIG } from '../config/configuration';
+import { SCRIPT_NODES } from '../document/nodes/scriptNodes';
+import { ElementFlowPlugin } from './element-flow/ElementFlowPlugin';
+import { EmptyDocumentPlaceholder } from './EmptyDocumentPlaceholder';
+import { ScriptContentPlugin } from './ScriptContentPlugin';
+import { TestHookPlugin, testHooksWanted } from './testing/TestHookPlugin';
+
+/** Consecutive typing within this time forms one undo step. */
+const UNDO_MERGE_WINDOW_MS = 1000;
+
+export const SCRIPT_EDITOR_NAMESPACE = 'varlune-script';
+
+export interface ScriptEditorProps {
+  /** The stored document to show; null while it is being loaded. */
+  readonly content: string | null;
+  readonly fontSize?: number;
+  readonly outlinesVisible?: boolean;
+  readonly onOutlineCreated?: () => void;
+  readonly onEscape?: () => void;
+}
+
+const initialConfig: InitialConfigType = {
+  namespace: SCRIPT_EDITOR_NAMESPACE,
+  nodes: [...SCRIPT_NODES],
+  onError: (error: Error) => {
+    console.error('[ScriptEditor]', error);
+  },
+  theme: {
+    text: {
+      bold: 'script-text--bold',
+      italic: 'script-text--italic',
+      underline: 'script-text--underline',
+      strikethrough: 'script-text--strikethrough',
+      underlineStrikethrough: 'script-text--underline-strikethrough',
+    },
+  },
+};
+
+export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
+  const style = { '--script-font-size': `${props.fontSize ?? CONFIG.DEFAULT_FONT_SIZE}px` } as CSSProperties;
+  const className = props.outlinesVisible === false ? 'script-editor script-editor--outlines-hidden' : 'script-editor';
+  return (
+    <LexicalComposer initialConfig={initialConfig}>
+      <div className={className} style={style}>
+        <RichTextPlugin
+          contentEditable={<ContentEditable className="script-editor__content" spellCheck aria-label="Script" />}
+          ErrorBoundary={LexicalErrorBoundary}
+        />
+        <EmptyDocumentPlaceholder />
+      </div>
+      <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />
+      <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
+      <ScriptContentPlugin content={props.content} />
+      {testHooksWanted() ? <TestHookPlugin /> : null}
+    </LexicalComposer>
+  );
+}

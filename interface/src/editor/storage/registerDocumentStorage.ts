@@ -1,0 +1,80 @@
+// From committed change to storage. Every committed change is written as the stored document, except changes that
+// moved only the selection, changes merged into the previous undo step, loads, and the first change of a freshly
+// opened editor. A scene reorder is handed over at once without recomputing entities; any other change becomes the
+// pending save of its script, handed over with a request to recompute entities when SAVE_DEBOUNCE_TIME passes
+// without a further change, or at once when the writer switches scripts.
+import { type LexicalEditor } from 'lexical';
+import { CONFIG } from '../../config/configuration';
+import { writeStoredDocument } from '../../document/stored/writeStoredDocument';
+import { MERGE_INTO_PREVIOUS_STEP_TAG, SCENE_REORDER_TAG, SKIP_INITIAL_LOAD_TAG } from '../../document/updateTags';
+
+export interface DocumentSave {
+  readonly scriptId: string;
+  readonly storedDocument: string;
+  readonly recomputeEntities: boolean;
+}
+
+export interface DocumentStorage {
+  /** The script whose content the editor holds now; a pending save of another script is handed over at once. */
+  setScript(scriptId: string | null): void;
+  /** Hands over a pending save at once (before closing, before switching). */
+  flush(): void;
+  dispose(): void;
+}
+
+export function registerDocumentStorage(
+  editor: LexicalEditor,
+  store: (save: DocumentSave) => void,
+  debounceMs: number = CONFIG.SAVE_DEBOUNCE_TIME,
+): DocumentStorage {
+  let scriptId: string | null = null;
+  let pending: DocumentSave | null = null;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+
+  const flush = (): void => {
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+    if (pending !== null) {
+      const save = pending;
+      pending = null;
+      store(save);
+    }
+  };
+
+  const unregister = editor.registerUpdateListener(({ editorState, prevEditorState, tags, dirtyElements, dirtyLeaves }) => {
+    if (scriptId === null) {
+      return;
+    }
+    const onlySelection = dirtyElements.size === 0 && dirtyLeaves.size === 0;
+    const freshEditor = prevEditorState.isEmpty();
+    if (onlySelection || freshEditor || tags.has(MERGE_INTO_PREVIOUS_STEP_TAG) || tags.has(SKIP_INITIAL_LOAD_TAG)) {
+      return;
+    }
+    const storedDocument = writeStoredDocument(editorState);
+    if (tags.has(SCENE_REORDER_TAG)) {
+      store({ scriptId, storedDocument, recomputeEntities: false });
+      return;
+    }
+    pending = { scriptId, storedDocument, recomputeEntities: true };
+    if (timer !== null) {
+      clearTimeout(timer);
+    }
+    timer = setTimeout(flush, debounceMs);
+  });
+
+  return {
+    setScript(next) {
+      if (next !== scriptId) {
+        flush();
+        scriptId = next;
+      }
+    },
+    flush,
+    dispose() {
+      flush();
+      unregister();
+    },
+  };
+}
