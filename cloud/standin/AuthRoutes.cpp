@@ -1,0 +1,489 @@
+#include "cloud/standin/AuthRoutes.hpp"
+
+#include <regex>
+
+#include "cloud/standin/Crypto.hpp"
+#include "cloud/standin/Replies.hpp"
+#include "engine/common/Log.hpp"
+
+namespace varlune::cloud {
+namespace {
+
+constexpr const char* kPrefix = "[Auth]";
+constexpr std::size_t kMinimumPasswordLength = 6;
+constexpr std::size_t kMaximumPasswordLength = 1024;
+constexpr std::size_t kRefreshTokenBytes = 32;
+
+// The user as Supabase Auth describes it.
+constexpr const char* kUserJson =
+    "select json_build_object('id', id, 'aud', aud, 'role', role, 'email', email, "
+    "'email_confirmed_at', email_confirmed_at, 'phone', '', 'confirmed_at', email_confirmed_at, "
+    "'last_sign_in_at', last_sign_in_at, 'app_metadata', raw_app_meta_data, 'user_metadata', raw_user_meta_data, "
+    "'identities', '[]'::json, 'created_at', created_at, 'updated_at', updated_at, 'is_anonymous', false)::text "
+    "from auth.users where id = $1::uuid";
+
+bool validEmail(const std::string& email) {
+  static const std::regex pattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
+  return email.size() <= 254 && std::regex_match(email, pattern);
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool stringField(const nlohmann::json& body, const char* name, std::string& out) {
+  if (!body.contains(name) || !body[name].is_string()) return false;
+  out = body[name].get<std::string>();
+  return true;
+}
+
+void sendBadJson(httplib::Response& response) {
+  sendAuthError(response, 400, "bad_json", "Could not parse request body as JSON");
+}
+
+void sendDatabaseFailure(httplib::Response& response, const SqlError& error) {
+  log::error(kPrefix, "Database failure:", error.message);
+  sendAuthError(response, 500, "unexpected_failure", "Unexpected failure, please try again");
+}
+
+// Opens a session for the user inside the running transaction and answers it: access token, refresh token, user.
+bool issueSession(Services& services, Connection& connection, const std::string& userId,
+                  const std::string& existingSessionId, nlohmann::json& session, SqlError& failure) {
+  std::string sessionId = existingSessionId;
+  if (sessionId.empty()) {
+    SqlResult created = connection.exec("insert into auth.sessions (user_id) values ($1::uuid) returning id::text",
+                                        {userId});
+    if (!created.success()) {
+      failure = created.error();
+      return false;
+    }
+    sessionId = created.scalar();
+  } else {
+    SqlResult touched =
+        connection.exec("update auth.sessions set refreshed_at = now() where id = $1::uuid", {sessionId});
+    if (!touched.success()) {
+      failure = touched.error();
+      return false;
+    }
+  }
+  std::string refreshToken = crypto::randomToken(kRefreshTokenBytes);
+  SqlResult stored = connection.exec(
+      "insert into auth.refresh_tokens (token_hash, user_id, session_id) values ($1, $2::uuid, $3::uuid)",
+      {crypto::sha256Hex(refreshToken), userId, sessionId});
+  if (!stored.success()) {
+    failure = stored.error();
+    return false;
+  }
+  SqlResult userRow = connection.exec(kUserJson, {userId});
+  if (!userRow.success() || userRow.rows().empty()) {
+    failure = userRow.success() ? SqlError{"P0002", "user not found", "", ""} : userRow.error();
+    return false;
+  }
+  nlohmann::json user = nlohmann::json::parse(userRow.scalar());
+  long long now = unixSeconds();
+  long long expiresAt = now + services.settings.accessTokenLifetimeSeconds;
+  nlohmann::json claims = {
+      {"aud", "authenticated"},
+      {"exp", expiresAt},
+      {"iat", now},
+      {"iss", services.issuer},
+      {"sub", userId},
+      {"email", user["email"]},
+      {"phone", ""},
+      {"app_metadata", user["app_metadata"]},
+      {"user_metadata", user["user_metadata"]},
+      {"role", "authenticated"},
+      {"aal", "aal1"},
+      {"amr", nlohmann::json::array({{{"method", "password"}, {"timestamp", now}}})},
+      {"session_id", sessionId},
+      {"is_anonymous", false},
+  };
+  session = {
+      {"access_token", services.signer.sign(claims)},
+      {"token_type", "bearer"},
+      {"expires_in", services.settings.accessTokenLifetimeSeconds},
+      {"expires_at", expiresAt},
+      {"refresh_token", refreshToken},
+      {"user", user},
+  };
+  return true;
+}
+
+std::string hashWithLimit(Services& services, const std::string& password) {
+  services.hashing.acquire();
+  std::string hash = crypto::hashPassword(password);
+  services.hashing.release();
+  return hash;
+}
+
+void signUp(Services& services, const httplib::Request& request, httplib::Response& response) {
+  nlohmann::json body = parseObject(request.body);
+  std::string email;
+  std::string password;
+  if (body.is_discarded()) return sendBadJson(response);
+  if (!stringField(body, "email", email) || !validEmail(email)) {
+    return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
+  }
+  if (!stringField(body, "password", password) || password.size() < kMinimumPasswordLength) {
+    return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
+  }
+  if (password.size() > kMaximumPasswordLength) {
+    return sendAuthError(response, 422, "weak_password", "Password is too long.");
+  }
+  nlohmann::json metadata = body.contains("data") && body["data"].is_object() ? body["data"] : nlohmann::json::object();
+
+  std::string hash = hashWithLimit(services, password);
+  if (hash.empty()) {
+    return sendAuthError(response, 500, "unexpected_failure", "Unexpected failure, please try again");
+  }
+  bool exists = false;
+  nlohmann::json session;
+  SqlError failure;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult inserted = connection.exec(
+            "insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
+            "raw_user_meta_data, last_sign_in_at) values ($1, $2, now(), "
+            "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, $3::jsonb, now()) "
+            "on conflict do nothing returning id::text",
+            {lowerCase(email), hash, metadata.dump()});
+        if (!inserted.success()) {
+          failure = inserted.error();
+          return false;
+        }
+        if (inserted.rows().empty()) {
+          exists = true;
+          return false;
+        }
+        return issueSession(services, connection, inserted.scalar(), {}, session, failure);
+      },
+      failure);
+  if (exists) {
+    return sendAuthError(response, 422, "user_already_exists", "User already registered");
+  }
+  if (!done) return sendDatabaseFailure(response, failure);
+  log::info(kPrefix, "Signed up user " + session["user"]["id"].get<std::string>());
+  sendJson(response, 200, session);
+}
+
+void passwordGrant(Services& services, const nlohmann::json& body, httplib::Response& response) {
+  std::string email;
+  std::string password;
+  if (!stringField(body, "email", email) || !stringField(body, "password", password) ||
+      password.size() > kMaximumPasswordLength) {
+    return sendAuthError(response, 400, "invalid_credentials", "Invalid login credentials");
+  }
+  SqlError failure;
+  std::string userId;
+  std::string storedHash;
+  bool found = false;
+  bool read = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec(
+            "select id::text, encrypted_password from auth.users where lower(email) = $1", {lowerCase(email)});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        if (!row.rows().empty()) {
+          found = true;
+          userId = *row.rows()[0][0];
+          storedHash = *row.rows()[0][1];
+        }
+        return true;
+      },
+      failure);
+  if (!read) return sendDatabaseFailure(response, failure);
+
+  services.hashing.acquire();
+  bool verified = false;
+  if (found) {
+    verified = crypto::verifyPassword(password, storedHash);
+  } else {
+    crypto::verifyAgainstNothing(password);
+  }
+  services.hashing.release();
+  if (!verified) {
+    return sendAuthError(response, 400, "invalid_credentials", "Invalid login credentials");
+  }
+
+  nlohmann::json session;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult touched =
+            connection.exec("update auth.users set last_sign_in_at = now() where id = $1::uuid", {userId});
+        if (!touched.success()) {
+          failure = touched.error();
+          return false;
+        }
+        return issueSession(services, connection, userId, {}, session, failure);
+      },
+      failure);
+  if (!done) return sendDatabaseFailure(response, failure);
+  sendJson(response, 200, session);
+}
+
+void refreshGrant(Services& services, const nlohmann::json& body, httplib::Response& response) {
+  std::string token;
+  if (!stringField(body, "refresh_token", token) || token.empty()) {
+    return sendAuthError(response, 400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+  }
+  enum class Verdict { Unknown, Reused, Issued } verdict = Verdict::Unknown;
+  nlohmann::json session;
+  SqlError failure;
+  bool reuseHandled = false;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec(
+            "select user_id::text, session_id::text, revoked from auth.refresh_tokens where token_hash = $1 "
+            "for update",
+            {crypto::sha256Hex(token)});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        if (row.rows().empty()) {
+          return false;  // Unknown
+        }
+        std::string userId = *row.rows()[0][0];
+        std::string sessionId = *row.rows()[0][1];
+        if (*row.rows()[0][2] == "t") {
+          // A spent token again: whoever holds this session's tokens can no longer be trusted.
+          verdict = Verdict::Reused;
+          SqlResult ended = connection.exec("delete from auth.sessions where id = $1::uuid", {sessionId});
+          reuseHandled = ended.success();
+          return reuseHandled;
+        }
+        SqlResult spent =
+            connection.exec("update auth.refresh_tokens set revoked = true where token_hash = $1",
+                            {crypto::sha256Hex(token)});
+        if (!spent.success()) {
+          failure = spent.error();
+          return false;
+        }
+        verdict = Verdict::Issued;
+        return issueSession(services, connection, userId, sessionId, session, failure);
+      },
+      failure);
+  if (verdict == Verdict::Reused) {
+    log::warn(kPrefix, "A spent refresh token was presented again; its session has been ended");
+    return sendAuthError(response, 400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+  }
+  if (verdict == Verdict::Unknown && failure.sqlState.empty()) {
+    return sendAuthError(response, 400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+  }
+  if (!done) return sendDatabaseFailure(response, failure);
+  sendJson(response, 200, session);
+}
+
+// The caller of a user-level Auth request, or the answer Supabase Auth gives for a missing or bad token.
+bool requireCaller(Services& services, const httplib::Request& request, httplib::Response& response,
+                   Caller& caller) {
+  TokenCheck check = services.gateway.callerOf(request);
+  if (check.valid) {
+    caller = check.caller;
+    return true;
+  }
+  switch (check.problem) {
+    case TokenProblem::Missing:
+      sendAuthError(response, 401, "no_authorization", "This endpoint requires a valid Bearer token");
+      break;
+    case TokenProblem::Expired:
+      sendAuthError(response, 403, "bad_jwt",
+                    "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired");
+      break;
+    case TokenProblem::Invalid:
+      sendAuthError(response, 403, "bad_jwt", "invalid JWT: unable to parse or verify signature, token is invalid");
+      break;
+  }
+  return false;
+}
+
+bool sessionAlive(Services& services, const Caller& caller, httplib::Response& response) {
+  SqlError failure;
+  bool alive = false;
+  bool read = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec("select 1 from auth.sessions where id = $1::uuid and user_id = $2::uuid",
+                                        {caller.sessionId, caller.userId});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        alive = !row.rows().empty();
+        return true;
+      },
+      failure);
+  if (!read) {
+    sendDatabaseFailure(response, failure);
+    return false;
+  }
+  if (!alive) {
+    sendAuthError(response, 403, "session_not_found", "Session from session_id claim in JWT does not exist");
+  }
+  return alive;
+}
+
+void currentUser(Services& services, const httplib::Request& request, httplib::Response& response) {
+  Caller caller;
+  if (!requireCaller(services, request, response, caller) || !sessionAlive(services, caller, response)) return;
+  SqlError failure;
+  std::string user;
+  bool read = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec(kUserJson, {caller.userId});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        user = row.scalar();
+        return true;
+      },
+      failure);
+  if (!read) return sendDatabaseFailure(response, failure);
+  if (user.empty()) return sendAuthError(response, 404, "user_not_found", "User from sub claim in JWT does not exist");
+  sendJsonText(response, 200, user);
+}
+
+void updateUser(Services& services, const httplib::Request& request, httplib::Response& response) {
+  Caller caller;
+  if (!requireCaller(services, request, response, caller)) return;
+  nlohmann::json body = parseObject(request.body);
+  if (body.is_discarded()) return sendBadJson(response);
+
+  SqlValue email;
+  SqlValue passwordHash;
+  SqlValue metadata;
+  if (body.contains("email")) {
+    std::string text;
+    if (!stringField(body, "email", text) || !validEmail(text)) {
+      return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
+    }
+    email = lowerCase(text);
+  }
+  if (body.contains("password")) {
+    std::string text;
+    if (!stringField(body, "password", text) || text.size() < kMinimumPasswordLength) {
+      return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
+    }
+    if (text.size() > kMaximumPasswordLength) {
+      return sendAuthError(response, 422, "weak_password", "Password is too long.");
+    }
+    if (!sessionAlive(services, caller, response)) return;
+    passwordHash = hashWithLimit(services, text);
+    if (passwordHash->empty()) {
+      return sendAuthError(response, 500, "unexpected_failure", "Unexpected failure, please try again");
+    }
+  }
+  if (body.contains("data")) {
+    if (!body["data"].is_object()) {
+      return sendAuthError(response, 400, "validation_failed", "data must be an object");
+    }
+    metadata = body["data"].dump();
+  }
+
+  SqlError failure;
+  bool sessionEnded = false;
+  bool emailTaken = false;
+  std::string user;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult session = connection.exec("select 1 from auth.sessions where id = $1::uuid and user_id = $2::uuid",
+                                            {caller.sessionId, caller.userId});
+        if (!session.success()) {
+          failure = session.error();
+          return false;
+        }
+        if (session.rows().empty()) {
+          sessionEnded = true;
+          return false;
+        }
+        // Keys set to null in "data" are removed from the metadata, the others replace or join it.
+        SqlResult updated = connection.exec(
+            "update auth.users set email = coalesce($2, email), encrypted_password = coalesce($3, "
+            "encrypted_password), raw_user_meta_data = case when $4::jsonb is null then raw_user_meta_data "
+            "else jsonb_strip_nulls(raw_user_meta_data || $4::jsonb) end, updated_at = now() where id = $1::uuid",
+            {caller.userId, email, passwordHash, metadata});
+        if (!updated.success()) {
+          emailTaken = updated.error().sqlState == "23505";
+          failure = updated.error();
+          return false;
+        }
+        SqlResult row = connection.exec(kUserJson, {caller.userId});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        user = row.scalar();
+        return true;
+      },
+      failure);
+  if (sessionEnded) {
+    return sendAuthError(response, 403, "session_not_found", "Session from session_id claim in JWT does not exist");
+  }
+  if (emailTaken) {
+    return sendAuthError(response, 422, "email_exists", "A user with this email address has already been registered");
+  }
+  if (!done) return sendDatabaseFailure(response, failure);
+  sendJsonText(response, 200, user);
+}
+
+void logOut(Services& services, const httplib::Request& request, httplib::Response& response) {
+  Caller caller;
+  if (!requireCaller(services, request, response, caller)) return;
+  std::string scope = request.has_param("scope") ? request.get_param_value("scope") : "global";
+  std::string sql;
+  if (scope == "global") {
+    sql = "delete from auth.sessions where user_id = $1::uuid and $2::uuid is not null";
+  } else if (scope == "local") {
+    sql = "delete from auth.sessions where user_id = $1::uuid and id = $2::uuid";
+  } else if (scope == "others") {
+    sql = "delete from auth.sessions where user_id = $1::uuid and id <> $2::uuid";
+  } else {
+    return sendAuthError(response, 400, "validation_failed", "Unsupported logout scope");
+  }
+  SqlError failure;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult deleted = connection.exec(sql, {caller.userId, caller.sessionId});
+        if (!deleted.success()) {
+          failure = deleted.error();
+          return false;
+        }
+        return true;
+      },
+      failure);
+  if (!done) return sendDatabaseFailure(response, failure);
+  response.status = 204;
+}
+
+}  // namespace
+
+void registerAuthRoutes(httplib::Server& server, Services& services) {
+  server.Post("/auth/v1/signup", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) signUp(services, request, response);
+  });
+  server.Post("/auth/v1/token", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (!services.gateway.admit(request, response)) return;
+    nlohmann::json body = parseObject(request.body);
+    if (body.is_discarded()) return sendBadJson(response);
+    std::string grant = request.get_param_value("grant_type");
+    if (grant == "password") return passwordGrant(services, body, response);
+    if (grant == "refresh_token") return refreshGrant(services, body, response);
+    sendAuthError(response, 400, "unsupported_grant_type", "unsupported_grant_type");
+  });
+  server.Get("/auth/v1/user", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) currentUser(services, request, response);
+  });
+  server.Put("/auth/v1/user", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) updateUser(services, request, response);
+  });
+  server.Post("/auth/v1/logout", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) logOut(services, request, response);
+  });
+}
+
+}  // namespace varlune::cloud
