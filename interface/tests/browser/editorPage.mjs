@@ -1,0 +1,92 @@
+// Opening the script editor in a page and talking to it: the stored document through the test hook, blocks in a
+// compact form for assertions, and clipboard events carrying given data.
+import { launchChromium } from './chromium.mjs';
+import { startInterfaceServer } from './interfaceServer.mjs';
+
+export const CONTENT = '.script-editor__content';
+
+/** Starts the server and the browser once for a test file. */
+export async function startSession() {
+  const server = await startInterfaceServer();
+  const browser = await launchChromium();
+  return {
+    server,
+    browser,
+    async openEditor() {
+      const page = await browser.newPage();
+      page.on('pageerror', (error) => console.error('[page error]', error.message));
+      await page.goto(`${server.url}/?test-hooks`);
+      await page.waitForFunction(() => window.__varluneEditor !== undefined);
+      await page.waitForSelector(`${CONTENT} p`);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+export async function storedDocument(page) {
+  return JSON.parse(await page.evaluate(() => window.__varluneEditor.getStoredDocument()));
+}
+
+/** The blocks as [kind, text] pairs: the element type, "#<level>" for outlines, or the node type. */
+export async function blocks(page) {
+  const { root } = await storedDocument(page);
+  return root.children.map((block) => {
+    const text = (block.children ?? []).map((run) => (run.type === 'linebreak' ? '\n' : run.text)).join('');
+    if (block.type === 'script-paragraph') return [block.scriptType, text];
+    if (block.type === 'outline') return [`#${block.outlineLevel}`, text];
+    return [block.type, text];
+  });
+}
+
+export async function loadDocument(page, storedText) {
+  const result = await page.evaluate((text) => window.__varluneEditor.loadStoredDocument(text), storedText);
+  if (!result.success) throw new Error(result.error);
+}
+
+/** A stored document built from [kind, text] pairs in the same form `blocks` returns. */
+export function documentOf(pairs) {
+  const children = pairs.map(([kind, text]) => {
+    if (kind === 'page-break') return { type: 'page-break', version: 1 };
+    const runs = text === '' ? [] : [{ detail: 0, format: 0, mode: 'normal', style: '', text, type: 'text', version: 1 }];
+    const head = { children: runs, direction: null, format: '', indent: 0 };
+    return kind.startsWith('#')
+      ? { ...head, type: 'outline', version: 1, outlineLevel: Number(kind.slice(1)) }
+      : { ...head, type: 'script-paragraph', version: 1, scriptType: kind };
+  });
+  return JSON.stringify({ root: { children, direction: null, format: '', indent: 0, type: 'root', version: 1 } });
+}
+
+/** Dispatches a paste event carrying the given clipboard data into the editor. */
+export async function pasteData(page, data) {
+  await page.evaluate(
+    ({ selector, entries }) => {
+      const transfer = new DataTransfer();
+      for (const [type, value] of entries) transfer.setData(type, value);
+      document.querySelector(selector).dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }),
+      );
+    },
+    { selector: CONTENT, entries: Object.entries(data) },
+  );
+}
+
+/** Dispatches a copy event and returns what the editor put on the clipboard. */
+export async function copySelection(page) {
+  return page.evaluate((selector) => {
+    const transfer = new DataTransfer();
+    document.querySelector(selector).dispatchEvent(
+      new ClipboardEvent('copy', { clipboardData: transfer, bubbles: true, cancelable: true }),
+    );
+    return Object.fromEntries(transfer.types.map((type) => [type, transfer.getData(type)]));
+  }, CONTENT);
+}
+
+/** Puts the caret at the start of the n-th block (0-based) whose text contains the given text. */
+export async function caretAtStartOf(page, text) {
+  await page.getByText(text, { exact: false }).first().click();
+  await page.keyboard.press('Home');
+}
