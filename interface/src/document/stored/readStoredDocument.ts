@@ -48,6 +48,8 @@ export type ParsedBlock =
   | { readonly kind: 'page-break' };
 
 export interface ParsedDocument {
+  /** The root's writing direction, kept as read. */
+  readonly direction: 'ltr' | 'rtl' | null;
   readonly blocks: readonly ParsedBlock[];
 }
 
@@ -151,11 +153,16 @@ function parseRun(value: unknown): ParsedRun {
   }
 }
 
-function blockAttributes(node: JsonObject): BlockAttributes {
+function directionOf(node: JsonObject): 'ltr' | 'rtl' | null {
   const direction = node.direction ?? null;
   if (direction !== null && direction !== 'ltr' && direction !== 'rtl') {
     fail(`unknown direction ${JSON.stringify(direction)}`);
   }
+  return direction;
+}
+
+function blockAttributes(node: JsonObject): BlockAttributes {
+  const direction = directionOf(node);
   const format = optionalString(node, 'format', '');
   if (!ELEMENT_FORMATS.includes(format)) {
     fail(`unknown block alignment "${format}"`);
@@ -207,7 +214,8 @@ export function readStoredDocument(text: string): ReadResult {
     if (nodeType(parsed.root) !== 'root') {
       fail('"root" must hold the root node');
     }
-    return { success: true, document: { blocks: childrenOf(parsed.root).map(parseBlock) } };
+    const root = parsed.root;
+    return { success: true, document: { direction: directionOf(root), blocks: childrenOf(root).map(parseBlock) } };
   } catch (cause) {
     if (cause instanceof InvalidDocument) {
       return { success: false, error: cause.message };
@@ -261,5 +269,6 @@ export function $createBlock(parsed: ParsedBlock): LexicalNode {
 export function $replaceDocument(document: ParsedDocument): void {
   const root = $getRoot();
   root.clear();
+  root.setDirection(document.direction);
   root.append(...document.blocks.map($createBlock));
 }

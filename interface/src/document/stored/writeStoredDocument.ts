@@ -51,9 +51,10 @@ function $storedNode(node: LexicalNode): StoredNode {
 
 /** The stored document of the current editor state (call inside read or update). */
 export function $writeStoredDocument(): string {
+  const rootNode = $getRoot();
   const root = {
-    children: $getRoot().getChildren().map($storedNode),
-    direction: null,
+    children: rootNode.getChildren().map($storedNode),
+    direction: rootNode.getDirection(),
     format: '',
     indent: 0,
     type: 'root',

@@ -15,6 +15,7 @@ export function loadScriptContent(editor: LexicalEditor, storedDocument: string)
       () => {
         const root = $getRoot();
         root.clear();
+        root.setDirection(null);
         const paragraph = $createScriptParagraphNode('action');
         root.append(paragraph);
         paragraph.selectStart();

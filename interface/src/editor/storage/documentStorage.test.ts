@@ -1,0 +1,86 @@
+import { $getRoot, $getSelection, $isRangeSelection } from 'lexical';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CONFIG } from '../../config/configuration';
+import { createEditingTestEditor } from '../../testing/headlessEditor';
+import { SCENE_REORDER_TAG, MERGE_INTO_PREVIOUS_STEP_TAG } from '../../document/updateTags';
+import { loadScriptContent } from '../loading/loadScriptContent';
+import { registerDocumentStorage, type DocumentSave } from './registerDocumentStorage';
+
+function typeText(editor: ReturnType<typeof createEditingTestEditor>['editor'], text: string, tag?: string): void {
+  editor.update(
+    () => {
+      const selection = $getSelection();
+      if ($isRangeSelection(selection)) {
+        selection.insertText(text);
+      }
+    },
+    { discrete: true, ...(tag === undefined ? {} : { tag }) },
+  );
+}
+
+describe('loading and storing', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  function setUp() {
+    const { editor, dispose } = createEditingTestEditor();
+    const saves: DocumentSave[] = [];
+    const storage = registerDocumentStorage(editor, (save) => saves.push(save));
+    storage.setScript('script-a');
+    return { editor, saves, storage, dispose };
+  }
+
+  it('opens an empty script on one empty action paragraph without saving the load', () => {
+    const { editor, saves } = setUp();
+    loadScriptContent(editor, '');
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME * 2);
+    expect(saves).toEqual([]);
+    expect(editor.getEditorState().read(() => $getRoot().getChildrenSize())).toBe(1);
+  });
+
+  it('keeps the editor empty when the stored document cannot be read', () => {
+    const { editor } = setUp();
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(loadScriptContent(editor, '{"root":{"type":"root","children":[{"type":"image"}]}}').success).toBe(false);
+    expect(error).toHaveBeenCalledWith('Failed to load editor content:', expect.stringContaining('image'));
+    expect(editor.getEditorState().read(() => $getRoot().getChildrenSize())).toBe(0);
+    error.mockRestore();
+  });
+
+  it('saves the latest document once the debounce time passes without a further change', () => {
+    const { editor, saves } = setUp();
+    loadScriptContent(editor, '');
+    typeText(editor, 'A');
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME - 1);
+    typeText(editor, 'B');
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME - 1);
+    expect(saves).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(saves).toHaveLength(1);
+    expect(saves[0]?.recomputeEntities).toBe(true);
+    expect(saves[0]?.storedDocument).toContain('"text":"AB"');
+  });
+
+  it('ignores merged steps and selection moves, and hands a scene reorder over at once', () => {
+    const { editor, saves } = setUp();
+    loadScriptContent(editor, '');
+    typeText(editor, 'x', MERGE_INTO_PREVIOUS_STEP_TAG);
+    editor.update(() => $getRoot().selectStart(), { discrete: true });
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME * 2);
+    expect(saves).toEqual([]);
+    typeText(editor, 'y', SCENE_REORDER_TAG);
+    expect(saves).toEqual([expect.objectContaining({ scriptId: 'script-a', recomputeEntities: false })]);
+  });
+
+  it('stores a pending save for its own script when the writer switches scripts', () => {
+    const { editor, saves, storage } = setUp();
+    loadScriptContent(editor, '');
+    typeText(editor, 'draft');
+    storage.setScript('script-b');
+    expect(saves).toEqual([expect.objectContaining({ scriptId: 'script-a' })]);
+  });
+});
