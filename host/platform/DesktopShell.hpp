@@ -1,0 +1,55 @@
+// The small surface a desktop platform provides: one window holding a web view that loads the interface through a
+// custom URL scheme served from memory, a script message channel with reply for bridge calls, script evaluation
+// for engine events, and the window's geometry. host/platform/gtk/ implements it with GTK 3 and WebKitGTK; another
+// system's web view can take its place without touching the rest of the host.
+#pragma once
+
+#include "engine/common/Result.hpp"
+#include "host/window/WindowState.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varlune::host {
+
+struct ShellResponse {
+  int status = 200;
+  std::string contentType;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct ShellOptions {
+  std::string label;  // "main"
+  std::string title;  // "Varlune"
+  int width = 0;      // first-start inner size, logical pixels
+  int height = 0;
+  std::string scheme;  // the interface's origin is <scheme>://<host>/
+  std::string host;
+  std::filesystem::path storageFolder;  // the web view's own storage
+  bool allowAutomation = false;         // let a WebDriver session drive the main view
+};
+
+struct ShellHooks {
+  // Serves one path of the interface's origin. Runs on the window's thread.
+  std::function<ShellResponse(const std::string& path)> serve;
+  // Handles one bridge call; reply may be called later and from any thread, exactly once.
+  std::function<void(std::string request, std::function<void(std::string answer)> reply)> call;
+  // Receives the function that pushes one event (JSON text) to the page; it may be called from any thread.
+  std::function<void(std::function<void(std::string event)> push)> connectEvents;
+  // The window was created and is ready: apply the saved geometry.
+  std::function<void(WindowControls& window)> ready;
+  // The window reported a geometry or state change.
+  std::function<void(const LiveWindow& live)> changed;
+  // The window is closing: its last live geometry, measured from the window itself.
+  std::function<void(const LiveWindow& live)> closing;
+};
+
+// Creates the main window and runs the event loop until the window closes. Fails when the shell cannot be created
+// or its loop fails.
+Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks);
+
+}  // namespace varlune::host
