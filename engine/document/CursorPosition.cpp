@@ -1,8 +1,7 @@
 #include "engine/document/CursorPosition.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/document/JsonText.hpp"
+#include "engine/document/JsonValue.hpp"
 #include "engine/document/TextContent.hpp"
 
 namespace varlune::document {
@@ -34,22 +33,22 @@ std::string writeCursorPosition(const CursorPosition& position) {
 }
 
 Result<CursorPosition> readCursorPosition(std::string_view text) {
-  using Json = nlohmann::json;
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded()) return Result<CursorPosition>::failure("the cursor position is not valid JSON");
-  if (!json.is_object()) return Result<CursorPosition>::failure("the cursor position is not a JSON object");
+  const auto parsed = parseJson(text);
+  if (!parsed) return Result<CursorPosition>::failure("the cursor position is not valid JSON: " + parsed.error());
+  const JsonValue& json = *parsed;
+  if (!json.isObject()) return Result<CursorPosition>::failure("the cursor position is not a JSON object");
   auto readOffset = [&](const char* key, long long& out) -> bool {
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_number_integer()) return false;
-    out = found->get<long long>();
+    const JsonValue* found = json.find(key);
+    if (found == nullptr || !found->isInteger()) return false;
+    out = found->integer();
     return true;
   };
   auto readPath = [&](const char* key, std::vector<long long>& out) -> bool {
-    const auto found = json.find(key);
-    if (found == json.end() || !found->is_array()) return false;
-    for (const Json& index : *found) {
-      if (!index.is_number_integer()) return false;
-      out.push_back(index.get<long long>());
+    const JsonValue* found = json.find(key);
+    if (found == nullptr || !found->isArray()) return false;
+    for (const JsonValue& index : found->items()) {
+      if (!index.isInteger()) return false;
+      out.push_back(index.integer());
     }
     return true;
   };

@@ -31,6 +31,12 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
+// A three-byte WTF-8 sequence for a UTF-16 surrogate (U+D800 to U+DFFF), which UTF-8 does not allow.
+bool isSurrogate(std::string_view text, std::size_t i) {
+  return i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xED &&
+         (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0 && (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -50,6 +56,16 @@ void appendJsonString(std::string& out, std::string_view text) {
         continue;
       }
       flush(i);
+      if (isSurrogate(text, i)) {
+        // A lone surrogate that the reader kept from a "\udxxx" escape: written back as JSON.stringify does.
+        const char32_t unit = 0xD000 | ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                              (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += HEX[(unit >> shift) & 0xF];
+        i += 3;
+        runStart = i;
+        continue;
+      }
       out += REPLACEMENT;
       runStart = ++i;
       continue;

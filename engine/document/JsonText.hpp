@@ -8,8 +8,9 @@
 
 namespace varlune::document {
 
-// Appends `text` as a quoted JSON string. Bytes that are not valid UTF-8 are written as U+FFFD, so that the output is
-// always valid JSON text.
+// Appends `text` as a quoted JSON string. A lone UTF-16 surrogate kept by the reader (three-byte WTF-8) is written as
+// a lower-case "\udxxx" escape, as JSON.stringify writes it; other bytes that are not valid UTF-8 are written as
+// U+FFFD, so that the output is always valid JSON text.
 void appendJsonString(std::string& out, std::string_view text);
 // Appends an integer in decimal.
 void appendJsonInteger(std::string& out, long long value);

@@ -1,13 +1,13 @@
 // Writer: a hand-rolled serialiser, because the byte-exact form (key order, JSON.stringify's escaping, optional keys)
 // is the contract with the editor and a general JSON library would decide some of it for us.
-// Reader: nlohmann's parser checks the JSON (UTF-8 included); the tree is then taken apart node by node, failing on
-// the first node that cannot stand, so that no part of a bad document is ever used.
+// Reader: JsonValue parses the text with JSON.parse's semantics (see JsonValue.hpp); the tree is then taken apart
+// node by node, failing on the first node that cannot stand, so that no part of a bad document is ever used.
 #include "engine/document/StoredDocument.hpp"
 
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "engine/document/JsonText.hpp"
+#include "engine/document/JsonValue.hpp"
 
 namespace varlune::document {
 
@@ -147,7 +147,7 @@ std::string writeDocument(const Document& document) {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonValue;
 
 // Thrown inside the reader only, turned into a failed Result at its boundary.
 struct ReadError {
@@ -156,60 +156,47 @@ struct ReadError {
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw ReadError{what + " at " + where}; }
 
-const Json* member(const Json& node, const char* key) {
-  const auto found = node.find(key);
-  return found == node.end() ? nullptr : &*found;
-}
+Json* member(Json& node, const char* key) { return node.find(key); }
 
-int readInteger(const Json& node, const char* key, int fallback, const std::string& where) {
-  const Json* value = member(node, key);
+int readInteger(Json& node, const char* key, int fallback, const std::string& where) {
+  Json* value = member(node, key);
   if (value == nullptr) return fallback;
-  if (value->is_number_integer()) {
-    const auto wide = value->is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                                        value->get<unsigned long long>(), 1ULL << 62))
-                                                  : value->get<long long>();
-    if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
-      return static_cast<int>(wide);
-    }
-  } else if (value->is_number_float()) {
-    // JSON.stringify never writes 1.0, but other writers may; an integral value is still an integer.
-    const double real = value->get<double>();
-    if (real == static_cast<double>(static_cast<long long>(real)) && real >= std::numeric_limits<int>::min() &&
-        real <= std::numeric_limits<int>::max()) {
-      return static_cast<int>(real);
-    }
+  // JSON.stringify never writes 1.0, but other writers may; a whole number is still an integer.
+  if (value->isInteger() && value->integer() >= std::numeric_limits<int>::min() &&
+      value->integer() <= std::numeric_limits<int>::max()) {
+    return static_cast<int>(value->integer());
   }
   fail(where, "\"" + std::string(key) + "\" is not an integer");
 }
 
-std::string readString(const Json& node, const char* key, std::string_view fallback, const std::string& where) {
-  const Json* value = member(node, key);
+std::string readString(Json& node, const char* key, std::string_view fallback, const std::string& where) {
+  Json* value = member(node, key);
   if (value == nullptr) return std::string(fallback);
-  if (!value->is_string()) fail(where, "\"" + std::string(key) + "\" is not a string");
-  return value->get<std::string>();
+  if (!value->isString()) fail(where, "\"" + std::string(key) + "\" is not a string");
+  return std::move(value->string());
 }
 
-std::optional<std::string> readDirection(const Json& node, const std::string& where) {
-  const Json* value = member(node, "direction");
-  if (value == nullptr || value->is_null()) return std::nullopt;
-  if (!value->is_string()) fail(where, "\"direction\" is neither null nor a string");
-  return value->get<std::string>();
+std::optional<std::string> readDirection(Json& node, const std::string& where) {
+  Json* value = member(node, "direction");
+  if (value == nullptr || value->isNull()) return std::nullopt;
+  if (!value->isString()) fail(where, "\"direction\" is neither null nor a string");
+  return std::move(value->string());
 }
 
-std::string readType(const Json& node, const std::string& where) {
-  if (!node.is_object()) fail(where, "a node is not a JSON object");
-  const Json* type = member(node, "type");
+std::string readType(Json& node, const std::string& where) {
+  if (!node.isObject()) fail(where, "a node is not a JSON object");
+  Json* type = member(node, "type");
   if (type == nullptr) fail(where, "a node has no \"type\"");
-  if (!type->is_string()) fail(where, "\"type\" is not a string");
-  return type->get<std::string>();
+  if (!type->isString()) fail(where, "\"type\" is not a string");
+  return type->string();
 }
 
 // The "children" array of an element node; nothing when the key is missing (an empty element).
-const Json* readChildren(const Json& node, const std::string& where) {
-  const Json* children = member(node, "children");
-  if (children == nullptr || children->is_null()) return nullptr;
-  if (!children->is_array()) fail(where, "\"children\" is not an array");
-  return children;
+std::vector<Json>* readChildren(Json& node, const std::string& where) {
+  Json* children = member(node, "children");
+  if (children == nullptr || children->isNull()) return nullptr;
+  if (!children->isArray()) fail(where, "\"children\" is not an array");
+  return &children->items();
 }
 
 std::optional<BlockType> blockTypeOf(std::string_view type) {
@@ -230,7 +217,7 @@ std::optional<RunType> runTypeOf(std::string_view type) {
 
 std::string unknownType(const std::string& type) { return "unknown node type \"" + type + "\""; }
 
-Run readRun(const Json& node, const std::string& where) {
+Run readRun(Json& node, const std::string& where) {
   const std::string type = readType(node, where);
   const auto runType = runTypeOf(type);
   if (!runType) {
@@ -253,7 +240,7 @@ Run readRun(const Json& node, const std::string& where) {
   return run;
 }
 
-Block readBlock(const Json& node, const std::string& where) {
+Block readBlock(Json& node, const std::string& where) {
   const std::string type = readType(node, where);
   const auto blockType = blockTypeOf(type);
   if (!blockType) {
@@ -263,7 +250,7 @@ Block readBlock(const Json& node, const std::string& where) {
   Block block;
   block.type = *blockType;
   if (block.type == BlockType::PageBreak) return block;
-  if (const Json* children = readChildren(node, where)) {
+  if (auto* children = readChildren(node, where)) {
     block.runs.reserve(children->size());
     for (std::size_t i = 0; i < children->size(); ++i) {
       block.runs.push_back(readRun((*children)[i], where + ".children[" + std::to_string(i) + "]"));
@@ -282,9 +269,9 @@ Block readBlock(const Json& node, const std::string& where) {
   return block;
 }
 
-Document readRoot(const Json& json) {
-  if (!json.is_object()) throw ReadError{"it is not a JSON object"};
-  const Json* root = member(json, "root");
+Document readRoot(Json& json) {
+  if (!json.isObject()) throw ReadError{"it is not a JSON object"};
+  Json* root = member(json, "root");
   if (root == nullptr) throw ReadError{"it has no \"root\" key"};
   const std::string where = "root";
   const std::string type = readType(*root, where);
@@ -293,7 +280,7 @@ Document readRoot(const Json& json) {
     fail(where, unknownType(type));
   }
   Document document;
-  if (const Json* children = readChildren(*root, where)) {
+  if (auto* children = readChildren(*root, where)) {
     document.blocks.reserve(children->size());
     for (std::size_t i = 0; i < children->size(); ++i) {
       document.blocks.push_back(readBlock((*children)[i], "root.children[" + std::to_string(i) + "]"));
@@ -305,28 +292,14 @@ Document readRoot(const Json& json) {
   return document;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the reader's own wording replaces it.
-std::string parseMessage(const std::exception& error) {
-  std::string_view message = error.what();
-  if (!message.empty() && message.front() == '[') {
-    const auto end = message.find("] ");
-    if (end != std::string_view::npos) message.remove_prefix(end + 2);
-  }
-  return std::string(message);
-}
-
 }  // namespace
 
 Result<Document> readDocument(std::string_view storedText) {
   if (storedText.empty()) return Document{};
-  Json json;
+  auto json = parseJson(storedText);
+  if (!json) return Result<Document>::failure("the stored document is not valid JSON: " + json.error());
   try {
-    json = Json::parse(storedText);
-  } catch (const Json::exception& error) {
-    return Result<Document>::failure("the stored document is not valid JSON: " + parseMessage(error));
-  }
-  try {
-    return readRoot(json);
+    return readRoot(json.value());
   } catch (const ReadError& error) {
     return Result<Document>::failure("the stored document cannot be read: " + error.message);
   }

@@ -84,7 +84,7 @@ TEST(StoredDocument, EscapesStringsAsJsonStringifyDoes) {
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {"\x01\x1f\x7f", "\"\\u0001\\u001f\x7f\""},
       {"caf\xC3\xA9 \xF0\x9F\x8E\xAC \xE2\x80\xA8", "\"caf\xC3\xA9 \xF0\x9F\x8E\xAC \xE2\x80\xA8\""},
-      {"bad \xC3 byte \xED\xA0\x80 end", "\"bad \xEF\xBF\xBD byte \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end\""},
+      {"bad \xC3 byte \xED\xA0\x80 end", "\"bad \xEF\xBF\xBD byte \\ud800 end\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);
@@ -121,6 +121,20 @@ TEST(StoredDocument, KeepsWhatItReadsAndWritesItBack) {
   EXPECT_EQ(writeDocument(*read), stored);
 }
 
+TEST(StoredDocument, KeepsLoneSurrogatesAndReplacesBytesThatAreNotUtf8) {
+  // The editor's strings are UTF-16 and may hold a lone surrogate, which JSON.stringify writes as an escape.
+  const std::string lone = storedWith(
+      R"({"children":[{"detail":0,"format":0,"mode":"normal","style":"","text":"half \ud83c of an emoji","type":"text","version":1}],"direction":null,"format":"","indent":0,"type":"script-paragraph","version":1,"scriptType":"action"})");
+  const auto read = readDocument(lone);
+  ASSERT_TRUE(read.success()) << read.error();
+  EXPECT_EQ(writeDocument(*read), lone);
+
+  const auto badBytes = readDocument(storedWith(
+      "{\"children\":[{\"type\":\"text\",\"text\":\"caf\xE9\"}],\"type\":\"script-paragraph\",\"scriptType\":\"action\"}"));
+  ASSERT_TRUE(badBytes.success()) << badBytes.error();
+  EXPECT_EQ(badBytes->blocks[0].runs[0].text, "caf\xEF\xBF\xBD");
+}
+
 TEST(StoredDocument, EmptyTextIsAScriptWithoutContent) {
   const auto read = readDocument("");
   ASSERT_TRUE(read.success());
@@ -135,7 +149,6 @@ TEST(StoredDocument, FailsAsAWholeNamingTheCause) {
   } cases[] = {
       {"not JSON", "{\"root\":", "not valid JSON"},
       {"white space only", "  ", "not valid JSON"},
-      {"invalid UTF-8", std::string("{\"root\":{\"type\":\"root\",\"children\":[],\"x\":\"\xC3\"}}"), "not valid JSON"},
       {"not an object", "[]", "not a JSON object"},
       {"no root", R"({"children":[]})", "no \"root\""},
       {"root of another type", R"({"root":{"type":"paragraph"}})", "the root is a \"paragraph\" node"},
