@@ -4,11 +4,13 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { scriptFonts } from './tools/scriptFonts.ts';
+import { appIcons } from './tools/appIcons.ts';
+import { staticPages } from './tools/staticPages.ts';
 
 const configFolder = fileURLToPath(new URL('../engine/config', import.meta.url));
 
 export default defineConfig({
-  plugins: [react(), scriptFonts()],
+  plugins: [react(), scriptFonts(), appIcons(), staticPages()],
   resolve: {
     alias: { '@config': configFolder },
   },
@@ -20,6 +22,13 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     sourcemap: false,
+    // Every page of the application: the application itself and the sign-in callback route.
+    rolldownOptions: {
+      input: {
+        main: fileURLToPath(new URL('index.html', import.meta.url)),
+        authCallback: fileURLToPath(new URL('auth/callback.html', import.meta.url)),
+      },
+    },
   },
   test: {
     environment: 'jsdom',

@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { engine } from './engine/engineBridge';
+import { engineHandshake } from './engine/engineHandshake';
 import './styles/fonts.css';
 import './styles/app.css';
 import './styles/script.css';
@@ -14,3 +16,6 @@ createRoot(container).render(
     <App />
   </StrictMode>,
 );
+
+// The first exchange with the engine through the bridge; the page's root records its outcome.
+void engineHandshake(engine(), document.documentElement);
