@@ -233,6 +233,18 @@ Result<std::vector<Json>> Database::find(Collection collection, const std::optio
   }
 }
 
+Result<std::vector<Json>> Database::findInWriteOrder(Collection collection) {
+  try {
+    auto& select =
+        statement(fmt::format("SELECT data FROM {} WHERE deleted_at IS NULL ORDER BY rowid", tableOf(collection)));
+    std::vector<Json> records;
+    while (select.step()) records.push_back(Json::parse(select.text(0)));
+    return records;
+  } catch (const std::exception& error) {
+    return Result<std::vector<Json>>::failure(error.what());
+  }
+}
+
 Result<std::size_t> Database::count(Collection collection) {
   try {
     auto& select = statement(fmt::format("SELECT count(*) FROM {} WHERE deleted_at IS NULL", tableOf(collection)));

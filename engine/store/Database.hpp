@@ -88,6 +88,8 @@ class Database {
   Result<std::vector<Json>> find(Collection collection, const std::optional<Filter>& filter = std::nullopt,
                                  const std::optional<Order>& order = std::nullopt);
   Result<std::size_t> count(Collection collection);
+  // Every record of the collection in the order its rows were first written.
+  Result<std::vector<Json>> findInWriteOrder(Collection collection);
 
   // Runs body inside one immediate transaction; commits when it returns, rolls back when it throws.
   WriteOutcome write(const std::function<void(Writer&)>& body);

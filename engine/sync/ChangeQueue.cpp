@@ -1,0 +1,153 @@
+#include "engine/sync/ChangeQueue.hpp"
+
+#include "engine/common/Log.hpp"
+#include "engine/config/Configuration.hpp"
+#include "engine/store/Identifier.hpp"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace varlune::sync {
+namespace {
+
+using store::Collection;
+
+constexpr const char* kPrefix = "[Sync]";
+constexpr std::size_t kMaxItemIdLength = 100;
+constexpr std::size_t kRandomLength = 5;
+
+class DuplicateItem : public std::runtime_error {
+ public:
+  explicit DuplicateItem(const std::string& id) : std::runtime_error("sync item " + id + " already exists") {}
+};
+
+}  // namespace
+
+ChangeQueue::ChangeQueue(store::Database& database, Scheduler& scheduler, AnonymousUserId anonymousUserId)
+    : database_(database), scheduler_(scheduler), anonymousUserId_(std::move(anonymousUserId)) {}
+
+ChangeQueue::~ChangeQueue() { flush(); }
+
+std::string ChangeQueue::itemId(std::string_view collection, std::string_view recordId, std::int64_t nowMs) {
+  const std::string time = std::to_string(nowMs);
+  const std::size_t fixed = collection.size() + time.size() + kRandomLength + 3;
+  if (fixed + recordId.size() > kMaxItemIdLength) recordId = recordId.substr(0, kMaxItemIdLength - fixed);
+  return fmt::format("{}-{}-{}-{}", collection, recordId, time, store::randomBase36(kRandomLength));
+}
+
+Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view recordId,
+                                  store::ChangeOperation operation, std::optional<Json> data) {
+  if (collection == store::nameOf(Collection::UserPreferences) && data && anonymousUserId_) {
+    const auto userId = data->find("userId");
+    const std::optional<std::string> anonymous = anonymousUserId_();
+    if (anonymous && userId != data->end() && userId->is_string() && *userId == *anonymous) {
+      log::info(kPrefix, fmt::format("Skipping sync for anonymous user preferences: {}", recordId));
+      return ok();
+    }
+  }
+  const std::int64_t now = scheduler_.nowMs();
+  Json item{{"id", itemId(collection, recordId, now)},
+            {"collectionName", collection},
+            {"documentId", recordId},
+            {"operation", store::operationName(operation)}};
+  if (data && operation != store::ChangeOperation::Delete) item["data"] = std::move(*data);
+  item["retryCount"] = 0;
+  item["createdAt"] = now;
+  batch_.push_back(std::move(item));
+
+  if (batch_.size() >= static_cast<std::size_t>(config::SYNC_MAX_BATCH_SIZE)) {
+    flush();
+  } else if (timer_ == 0) {
+    timer_ = scheduler_.schedule(config::SYNC_BATCH_FLUSH_DELAY, [this] {
+      timer_ = 0;
+      flush();
+    });
+  }
+  return ok();
+}
+
+void ChangeQueue::flush() {
+  if (timer_ != 0) scheduler_.cancel(timer_);
+  timer_ = 0;
+  std::vector<Json> items;
+  items.swap(batch_);  // items queued from here on start a new batch
+  if (items.empty()) return;
+
+  const store::WriteOutcome bulk = database_.write([&items](store::Writer& writer) {
+    for (const auto& item : items) {
+      if (!writer.insert(Collection::SyncQueue, item)) throw DuplicateItem(item["id"].get<std::string>());
+    }
+  });
+  if (!bulk.status) {
+    log::error(kPrefix, "Error bulk inserting sync items:", bulk.status.error());
+    insertOneByOne(items);
+    return;
+  }
+
+  auto size = database_.count(Collection::SyncQueue);
+  if (size && size.value() > static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD)) {
+    log::info(kPrefix, fmt::format("Queue size {} exceeds threshold ({}), triggering compaction", size.value(),
+                                   config::SYNC_QUEUE_COMPACTION_THRESHOLD));
+    compact();
+  }
+  const bool offline = isOffline_ && isOffline_();
+  if (!offline && requestPush_) requestPush_();
+}
+
+void ChangeQueue::insertOneByOne(const std::vector<Json>& items) {
+  for (const auto& item : items) {
+    bool inserted = false;
+    const store::WriteOutcome one = database_.write(
+        [&](store::Writer& writer) { inserted = writer.insert(Collection::SyncQueue, item); });
+    if (!one.status) {
+      log::error(kPrefix, "Failed to insert sync item", item["id"].get<std::string>() + ": " + one.status.error());
+    }
+    // An item whose id already exists (inserted == false) is dropped silently.
+  }
+}
+
+std::size_t ChangeQueue::compact() {
+  auto items = database_.findInWriteOrder(Collection::SyncQueue);
+  if (!items) {
+    log::error(kPrefix, "Error compacting sync queue:", items.error());
+    return 0;
+  }
+  // The item to keep per record: the latest creation time, and of equal times the one written last.
+  std::map<std::pair<std::string, std::string>, std::size_t> latest;
+  const auto& all = items.value();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const auto key = std::make_pair(all[i].value("collectionName", std::string()),
+                                    all[i].value("documentId", std::string()));
+    const auto [slot, inserted] = latest.emplace(key, i);
+    if (!inserted && all[i].value("createdAt", std::int64_t{0}) >= all[slot->second].value("createdAt", std::int64_t{0})) {
+      slot->second = i;
+    }
+  }
+  std::vector<bool> keep(all.size(), false);
+  for (const auto& [key, index] : latest) keep[index] = true;
+
+  std::size_t removed = 0;
+  const std::int64_t now = scheduler_.nowMs();
+  const store::WriteOutcome outcome = database_.write([&](store::Writer& writer) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (keep[i]) continue;
+      const std::string id = all[i]["id"].get<std::string>();
+      try {
+        if (writer.remove(Collection::SyncQueue, id, now)) ++removed;
+      } catch (const std::exception& error) {
+        log::error(kPrefix, "Failed to remove redundant sync item " + id + ":", error.what());
+      }
+    }
+  });
+  if (!outcome.status) {
+    log::error(kPrefix, "Error compacting sync queue:", outcome.status.error());
+    return 0;
+  }
+  log::info(kPrefix, fmt::format("Queue compaction: removed {} redundant items ({} → {})", removed, all.size(),
+                                 all.size() - removed));
+  return removed;
+}
+
+}  // namespace varlune::sync
