@@ -7,6 +7,8 @@
 #
 # The command sees VARLUNE_CLOUD_URL, VARLUNE_CLOUD_API_KEY, VARLUNE_CLOUD_JWT_SECRET (to forge tokens in tests) and
 # VARLUNE_CLOUD_ADMIN_DSN (a superuser connection, for checks behind the API's back).
+# With VARLUNE_CLOUD_FAKE_PROVIDER set to a command, that command is started first with a port-file path appended;
+# the stand-in then forwards llm-proxy to it (model "test-model", a random key in VARLUNE_LLM_API_KEY).
 set -euo pipefail
 
 STANDIN="$1"
@@ -24,6 +26,7 @@ fi
 
 WORK="$(mktemp -d /tmp/varlune-cloud.XXXXXX)"
 STANDIN_PID=""
+PROVIDER_PID=""
 PG_STARTED=0
 
 # PostgreSQL refuses to run as root: the server runs as the postgres user, who then owns the folder.
@@ -44,6 +47,10 @@ cleanup() {
   if [ -n "$STANDIN_PID" ]; then
     kill "$STANDIN_PID" 2>/dev/null || true
     wait "$STANDIN_PID" 2>/dev/null || true
+  fi
+  if [ -n "$PROVIDER_PID" ]; then
+    kill "$PROVIDER_PID" 2>/dev/null || true
+    wait "$PROVIDER_PID" 2>/dev/null || true
   fi
   if [ "$PG_STARTED" -eq 1 ]; then
     as_server_user "$PG_BIN/pg_ctl" -D "$WORK/data" -m immediate -w stop >/dev/null 2>&1 || true
@@ -95,6 +102,25 @@ alter role authenticator password :'pw';
 SQL
 unset PGPASSWORD
 
+wait_for_port_file() {  # <file> <pid> <what>
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || { echo "[Cloud] $3 stopped at start" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "[Cloud] $3 did not start" >&2
+  exit 1
+}
+
+if [ -n "${VARLUNE_CLOUD_FAKE_PROVIDER:-}" ]; then
+  export VARLUNE_LLM_API_KEY="sk-test-$(random_secret)"
+  export VARLUNE_LLM_MODEL="test-model"
+  $VARLUNE_CLOUD_FAKE_PROVIDER "$WORK/provider.port" >"$WORK/provider.log" 2>&1 &
+  PROVIDER_PID=$!
+  wait_for_port_file "$WORK/provider.port" "$PROVIDER_PID" "the fake provider"
+  export VARLUNE_LLM_API_URL="http://127.0.0.1:$(cat "$WORK/provider.port")/v1/chat/completions"
+fi
+
 export VARLUNE_CLOUD_JWT_SECRET="$(random_secret)"
 export VARLUNE_CLOUD_API_KEY="sb_publishable_$(random_secret | head -c 32)"
 PGPASSWORD="$AUTHENTICATOR_PASSWORD" "$STANDIN" \
@@ -102,12 +128,7 @@ PGPASSWORD="$AUTHENTICATOR_PASSWORD" "$STANDIN" \
   --listen 127.0.0.1 --port 0 --port-file "$WORK/standin.port" ${VARLUNE_CLOUD_STANDIN_ARGS:-} \
   >"$WORK/standin.log" 2>&1 &
 STANDIN_PID=$!
-for _ in $(seq 1 100); do
-  [ -s "$WORK/standin.port" ] && break
-  kill -0 "$STANDIN_PID" 2>/dev/null || { echo "[Cloud] the stand-in stopped at start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$WORK/standin.port" ] || { echo "[Cloud] the stand-in did not start" >&2; exit 1; }
+wait_for_port_file "$WORK/standin.port" "$STANDIN_PID" "the stand-in"
 
 export VARLUNE_CLOUD_URL="http://127.0.0.1:$(cat "$WORK/standin.port")"
 export VARLUNE_CLOUD_ADMIN_DSN="$ADMIN_DSN password=$SUPERUSER_PASSWORD"
