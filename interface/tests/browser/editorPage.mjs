@@ -85,8 +85,20 @@ export async function copySelection(page) {
   }, CONTENT);
 }
 
-/** Puts the caret at the start of the n-th block (0-based) whose text contains the given text. */
+/** Waits until the editor has taken up the page's selection (it follows selection changes asynchronously). */
+async function selectionTaken(page) {
+  await page.waitForFunction(() => window.__varluneEditor.hasTextSelection());
+}
+
+/** Clicks into the script text and waits until the editor holds the caret. */
+export async function clickIntoEditor(page) {
+  await page.click(CONTENT);
+  await selectionTaken(page);
+}
+
+/** Puts the caret at the start of the first block whose text contains the given text. */
 export async function caretAtStartOf(page, text) {
   await page.getByText(text, { exact: false }).first().click();
   await page.keyboard.press('Home');
+  await selectionTaken(page);
 }

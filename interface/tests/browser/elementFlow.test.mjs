@@ -2,7 +2,7 @@
 // outline keys, undo, Escape, and what the page shows for the stored text.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { blocks, caretAtStartOf, CONTENT, documentOf, loadDocument, startSession, storedDocument } from './editorPage.mjs';
+import { blocks, caretAtStartOf, clickIntoEditor, CONTENT, documentOf, loadDocument, startSession, storedDocument } from './editorPage.mjs';
 
 let session;
 before(async () => {
@@ -15,7 +15,7 @@ after(async () => {
 describe('typing a screenplay', () => {
   it('moves between elements with Enter, Tab and Shift+Tab and stores the text as typed', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     const { keyboard } = page;
     await keyboard.press('Shift+Tab'); // action -> scene heading
     await keyboard.type('int. kitchen - night');
@@ -57,9 +57,40 @@ describe('typing a screenplay', () => {
     await page.close();
   });
 
+  it('stores the format of a bold first run as the paragraph\'s textFormat', async () => {
+    const page = await session.openEditor();
+    await clickIntoEditor(page);
+    await page.keyboard.press('Control+b');
+    await page.keyboard.type('Bold');
+    await page.keyboard.press('Control+b');
+    await page.keyboard.type(' plain');
+    const [paragraph] = (await storedDocument(page)).root.children;
+    assert.equal(paragraph.textFormat, 1);
+    assert.deepEqual(paragraph.children.map((run) => [run.text, run.format]), [['Bold', 1], [' plain', 0]]);
+    assert.deepEqual(Object.keys(paragraph), ['children', 'direction', 'format', 'indent', 'type', 'version', 'textFormat', 'scriptType']);
+    await page.close();
+  });
+
+  it('never leaves the script without a block', async () => {
+    const page = await session.openEditor();
+    await clickIntoEditor(page);
+    await page.keyboard.press('Backspace');
+    assert.deepEqual(await blocks(page), [['action', '']]);
+    await loadDocument(page, documentOf([['#1', '# Act'], ['character', 'BOB'], ['page-break', ''], ['dialogue', 'Hi']]));
+    await caretAtStartOf(page, 'BOB');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Backspace');
+    const remaining = await blocks(page);
+    assert.equal(remaining.length, 1);
+    assert.equal(remaining[0][1], '');
+    await page.keyboard.type('x');
+    assert.equal((await blocks(page))[0][1], 'x');
+    await page.close();
+  });
+
   it('keeps the focus in the text on Tab and gives it up on Escape', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate((selector) => document.activeElement === document.querySelector(selector), CONTENT), true);
     await page.keyboard.press('Escape');
@@ -69,7 +100,7 @@ describe('typing a screenplay', () => {
 
   it('undoes a burst of typing in one step', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     await page.keyboard.type('First burst');
     await page.waitForTimeout(1300);
     await page.keyboard.type(' second');
@@ -107,7 +138,7 @@ describe('outline markers and keys', () => {
 
   it('makes an act of "## " when no act comes before it', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     await page.keyboard.type('## Opening');
     assert.deepEqual(await blocks(page), [['#1', '# Opening']]);
     await page.close();

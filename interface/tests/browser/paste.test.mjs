@@ -2,7 +2,7 @@
 // back with its element types, outline levels and comment marks.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { blocks, caretAtStartOf, CONTENT, copySelection, loadDocument, pasteData, startSession, storedDocument } from './editorPage.mjs';
+import { blocks, caretAtStartOf, clickIntoEditor, CONTENT, copySelection, loadDocument, pasteData, startSession, storedDocument } from './editorPage.mjs';
 
 let session;
 before(async () => {
@@ -15,7 +15,7 @@ after(async () => {
 describe('paste', () => {
   it('cleans HTML from another application into action paragraphs with tag formatting', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     await pasteData(page, {
       'text/html':
         '<meta charset="utf-8"><p data-script-type="dialogue" style="font-weight:bold" class="MsoNormal">' +
@@ -36,7 +36,7 @@ describe('paste', () => {
 
   it('pastes plain text lines as paragraphs of the type pasted into', async () => {
     const page = await session.openEditor();
-    await page.click(CONTENT);
+    await clickIntoEditor(page);
     await page.keyboard.press('Tab');
     await pasteData(page, { 'text/plain': 'ANNA\nBEN\nCARL\n' });
     assert.deepEqual(await blocks(page), [['character', 'ANNA'], ['character', 'BEN'], ['character', 'CARL']]);

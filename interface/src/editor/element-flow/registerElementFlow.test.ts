@@ -1,4 +1,6 @@
-import { $getSelection, $isRangeSelection, $isTextNode, type TextNode } from 'lexical';
+import { $getRoot, $getSelection, $isRangeSelection, $isTextNode, type TextNode } from 'lexical';
+import { $createInlineCommentNode, $createScriptParagraphNode } from '../../document/nodes/scriptNodes';
+import { $writeStoredDocument } from '../../document/stored/writeStoredDocument';
 import { describe, expect, it } from 'vitest';
 import { createEditingTestEditor } from '../../testing/headlessEditor';
 import { press, settle, type, type TestKey } from '../../testing/keyboard';
@@ -136,6 +138,28 @@ describe('the marker rule after ordinary deletion', () => {
     const { editor, dispose } = scriptEditor(['#1:# A', '#2:|## S']);
     await type(editor, 'X');
     expect(readDocument(editor)).toEqual(['#1:# A', '#2:X|## S']);
+    dispose();
+  });
+});
+
+describe('comment runs under Enter', () => {
+  it('splits a comment run into two comment runs of the same note, one in each paragraph', async () => {
+    const { editor, dispose } = createEditingTestEditor((target) => registerElementFlow(target));
+    editor.update(
+      () => {
+        const comment = $createInlineCommentNode('drops the cup', 'comment-1', 'red');
+        $getRoot().clear().append($createScriptParagraphNode('action').append(comment));
+        comment.select(6, 6);
+      },
+      { discrete: true },
+    );
+    await press(editor, 'Enter');
+    const stored = JSON.parse(editor.getEditorState().read($writeStoredDocument));
+    const runs = stored.root.children.map((block: { children: Record<string, unknown>[] }) => block.children);
+    expect(runs).toEqual([
+      [expect.objectContaining({ type: 'inline-comment', text: 'drops ', commentId: 'comment-1', color: 'red' })],
+      [expect.objectContaining({ type: 'inline-comment', text: 'the cup', commentId: 'comment-1', color: 'red' })],
+    ]);
     dispose();
   });
 });

@@ -1,12 +1,15 @@
 // Lets the browser tests and the typing benchmark read the stored document and load one. Installed only in the
 // development server or when the page is opened with "?test-hooks"; it offers nothing the page cannot already do.
 import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
+import { $getSelection, $isRangeSelection } from 'lexical';
 import { useEffect } from 'react';
 import { writeStoredDocument } from '../../document/stored/writeStoredDocument';
 import { loadScriptContent, type LoadResult } from '../loading/loadScriptContent';
 
 export interface EditorTestHook {
   getStoredDocument(): string;
+  /** True once the editor holds a text selection or caret (it follows the page's selection asynchronously). */
+  hasTextSelection(): boolean;
   loadStoredDocument(text: string): LoadResult;
   /** Resolves with the time (performance.now) at which the next committed content change was seen. */
   nextCommit(): Promise<number>;
@@ -27,6 +30,7 @@ export function TestHookPlugin(): null {
   useEffect(() => {
     window.__varluneEditor = {
       getStoredDocument: () => writeStoredDocument(editor.getEditorState()),
+      hasTextSelection: () => editor.getEditorState().read(() => $isRangeSelection($getSelection())),
       loadStoredDocument: (text) => loadScriptContent(editor, text),
       nextCommit: () =>
         new Promise((resolve) => {

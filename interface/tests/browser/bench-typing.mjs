@@ -1,0 +1,62 @@
+// Typing latency on a long script: the time from a key press to the editor's committed change (and to the next
+// frame after it), measured inside the page with performance.now(), on a generated 300-page screenplay in Chromium.
+// Prints the median and spread for plain characters and for Enter (the element flow's busiest key).
+import { startSession, CONTENT, loadDocument } from './editorPage.mjs';
+import { generatedScreenplay } from './generatedScreenplay.mjs';
+
+const PAGES = Number(process.env.BENCH_PAGES ?? 300);
+const PRESSES = Number(process.env.BENCH_PRESSES ?? 50);
+
+function summary(samples) {
+  const sorted = [...samples].sort((a, b) => a - b);
+  const at = (fraction) => sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
+  return `median ${at(0.5).toFixed(2)} ms, p90 ${at(0.9).toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms (n=${sorted.length})`;
+}
+
+async function measure(page, key) {
+  await page.evaluate(() => {
+    const editor = window.__varluneEditor;
+    window.__bench = { pressed: null, committed: editor.nextCommit() };
+    document.addEventListener('keydown', (event) => (window.__bench.pressed = event.timeStamp), { capture: true, once: true });
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(async () => {
+    const committed = await window.__bench.committed;
+    const painted = await new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+    return { commit: committed - window.__bench.pressed, frame: painted - window.__bench.pressed };
+  });
+}
+
+const session = await startSession();
+try {
+  const page = await session.openEditor();
+  const document = generatedScreenplay(PAGES);
+  const loadStart = Date.now();
+  await loadDocument(page, document);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  const loadMs = Date.now() - loadStart;
+  const blockCount = await page.locator(`${CONTENT} > *`).count();
+
+  // The caret goes into the middle of the script, where typing reflows the most text below it.
+  const middle = page.locator(`${CONTENT} p[data-script-type="action"]`).nth(Math.floor(blockCount / 14));
+  await middle.scrollIntoViewIfNeeded();
+  await middle.click();
+  await page.keyboard.press('End');
+
+  for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+  const typing = [];
+  for (let press = 0; press < PRESSES; press += 1) typing.push(await measure(page, 'x'));
+  const enter = [];
+  for (let press = 0; press < Math.max(10, Math.floor(PRESSES / 2)); press += 1) {
+    enter.push(await measure(page, 'Enter'));
+    await measure(page, 'y');
+  }
+
+  console.log(`[bench:typing] ${PAGES} pages, ${blockCount} blocks, ${document.length} bytes, loaded in ${loadMs} ms`);
+  console.log(`[bench:typing] character, key to committed change: ${summary(typing.map((s) => s.commit))}`);
+  console.log(`[bench:typing] character, key to next frame:       ${summary(typing.map((s) => s.frame))}`);
+  console.log(`[bench:typing] Enter, key to committed change:     ${summary(enter.map((s) => s.commit))}`);
+  console.log(`[bench:typing] Enter, key to next frame:           ${summary(enter.map((s) => s.frame))}`);
+} finally {
+  await session.close();
+}
