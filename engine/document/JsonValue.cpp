@@ -139,6 +139,8 @@ class JsonParser {
       ++position_;
       return true;
     }
+    // A node of the stored form has at most ten keys: one allocation instead of a growing vector's four.
+    value.members_.reserve(10);
     while (true) {
       skipWhitespace();
       if (atEnd() || peek() != '"') return fail("expected a string key");

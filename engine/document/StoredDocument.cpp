@@ -154,11 +154,21 @@ struct ReadError {
   std::string message;
 };
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw ReadError{what + " at " + where}; }
+// Where a node lies, as "root.children[3].children[1]"; spelled out only when reading fails.
+struct Where {
+  const Where* parent = nullptr;
+  std::size_t index = 0;  // among the parent's children
+
+  std::string text() const {
+    return parent == nullptr ? "root" : parent->text() + ".children[" + std::to_string(index) + "]";
+  }
+};
+
+[[noreturn]] void fail(const Where& where, const std::string& what) { throw ReadError{what + " at " + where.text()}; }
 
 Json* member(Json& node, const char* key) { return node.find(key); }
 
-int readInteger(Json& node, const char* key, int fallback, const std::string& where) {
+int readInteger(Json& node, const char* key, int fallback, const Where& where) {
   Json* value = member(node, key);
   if (value == nullptr) return fallback;
   // JSON.stringify never writes 1.0, but other writers may; a whole number is still an integer.
@@ -169,21 +179,21 @@ int readInteger(Json& node, const char* key, int fallback, const std::string& wh
   fail(where, "\"" + std::string(key) + "\" is not an integer");
 }
 
-std::string readString(Json& node, const char* key, std::string_view fallback, const std::string& where) {
+std::string readString(Json& node, const char* key, std::string_view fallback, const Where& where) {
   Json* value = member(node, key);
   if (value == nullptr) return std::string(fallback);
   if (!value->isString()) fail(where, "\"" + std::string(key) + "\" is not a string");
   return std::move(value->string());
 }
 
-std::optional<std::string> readDirection(Json& node, const std::string& where) {
+std::optional<std::string> readDirection(Json& node, const Where& where) {
   Json* value = member(node, "direction");
   if (value == nullptr || value->isNull()) return std::nullopt;
   if (!value->isString()) fail(where, "\"direction\" is neither null nor a string");
   return std::move(value->string());
 }
 
-std::string readType(Json& node, const std::string& where) {
+std::string readType(Json& node, const Where& where) {
   if (!node.isObject()) fail(where, "a node is not a JSON object");
   Json* type = member(node, "type");
   if (type == nullptr) fail(where, "a node has no \"type\"");
@@ -192,7 +202,7 @@ std::string readType(Json& node, const std::string& where) {
 }
 
 // The "children" array of an element node; nothing when the key is missing (an empty element).
-std::vector<Json>* readChildren(Json& node, const std::string& where) {
+std::vector<Json>* readChildren(Json& node, const Where& where) {
   Json* children = member(node, "children");
   if (children == nullptr || children->isNull()) return nullptr;
   if (!children->isArray()) fail(where, "\"children\" is not an array");
@@ -217,7 +227,7 @@ std::optional<RunType> runTypeOf(std::string_view type) {
 
 std::string unknownType(const std::string& type) { return "unknown node type \"" + type + "\""; }
 
-Run readRun(Json& node, const std::string& where) {
+Run readRun(Json& node, const Where& where) {
   const std::string type = readType(node, where);
   const auto runType = runTypeOf(type);
   if (!runType) {
@@ -240,7 +250,7 @@ Run readRun(Json& node, const std::string& where) {
   return run;
 }
 
-Block readBlock(Json& node, const std::string& where) {
+Block readBlock(Json& node, const Where& where) {
   const std::string type = readType(node, where);
   const auto blockType = blockTypeOf(type);
   if (!blockType) {
@@ -253,7 +263,7 @@ Block readBlock(Json& node, const std::string& where) {
   if (auto* children = readChildren(node, where)) {
     block.runs.reserve(children->size());
     for (std::size_t i = 0; i < children->size(); ++i) {
-      block.runs.push_back(readRun((*children)[i], where + ".children[" + std::to_string(i) + "]"));
+      block.runs.push_back(readRun((*children)[i], Where{&where, i}));
     }
   }
   block.direction = readDirection(node, where);
@@ -273,7 +283,7 @@ Document readRoot(Json& json) {
   if (!json.isObject()) throw ReadError{"it is not a JSON object"};
   Json* root = member(json, "root");
   if (root == nullptr) throw ReadError{"it has no \"root\" key"};
-  const std::string where = "root";
+  const Where where;
   const std::string type = readType(*root, where);
   if (type != "root") {
     if (blockTypeOf(type) || runTypeOf(type)) fail(where, "the root is a \"" + type + "\" node");
@@ -283,7 +293,7 @@ Document readRoot(Json& json) {
   if (auto* children = readChildren(*root, where)) {
     document.blocks.reserve(children->size());
     for (std::size_t i = 0; i < children->size(); ++i) {
-      document.blocks.push_back(readBlock((*children)[i], "root.children[" + std::to_string(i) + "]"));
+      document.blocks.push_back(readBlock((*children)[i], Where{&where, i}));
     }
   }
   document.direction = readDirection(*root, where);

@@ -2,6 +2,7 @@
 // reader (entities, statistics, export, versions, sync) starts by reading it.
 #include <benchmark/benchmark.h>
 
+#include "engine/document/JsonValue.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/document/testing/GeneratedScreenplay.hpp"
 
@@ -38,6 +39,17 @@ void BM_ReadStoredDocument300Pages(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadStoredDocument300Pages)->Unit(benchmark::kMillisecond);
+
+// The JSON parsing alone, to tell its share of reading from the building of the tree.
+void BM_ParseJson300Pages(benchmark::State& state) {
+  const std::string text = writeDocument(script300Pages());
+  for (auto _ : state) {
+    auto value = parseJson(text);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseJson300Pages)->Unit(benchmark::kMillisecond);
 
 void BM_RoundTripStoredDocument300Pages(benchmark::State& state) {
   const std::string text = writeDocument(script300Pages());
