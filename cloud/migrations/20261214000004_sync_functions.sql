@@ -120,6 +120,7 @@ declare
   v_stored_server timestamptz;
   v_insert_sql text;
   v_update_sql text;
+  v_statement_fields text[];  -- the fields the two statements above were built for
   v_attempt int;
   v_status text;
   v_error text;
@@ -165,17 +166,21 @@ begin
           v_error := 'local_modified_at must be a number';
         else
           v_incoming := (v_record ->> 'local_modified_at')::numeric;
-          -- Field names are columns of the table (checked above), quoted with %I; values come from $1.
-          v_insert_sql := format('insert into %s (%s) select %s from jsonb_populate_record(null::%s, $1) r',
-                                 v_table,
-                                 (select string_agg(format('%I', f), ', ') from unnest(v_fields) f),
-                                 (select string_agg(format('r.%I', f), ', ') from unnest(v_fields) f),
-                                 v_table);
-          v_update_sql := format('update %s t set %s from jsonb_populate_record(null::%s, $1) r where t.id = $2',
-                                 v_table,
-                                 coalesce((select string_agg(format('%I = r.%I', f, f), ', ')
-                                           from unnest(v_fields) f where f <> 'id'), 'id = t.id'),
-                                 v_table);
+          -- Field names are columns of the table (checked above), quoted with %I; values come from $1. Records of
+          -- one slice usually carry the same fields, so the statements are built again only when those change.
+          if v_statement_fields is distinct from v_fields then
+            v_insert_sql := format('insert into %s (%s) select %s from jsonb_populate_record(null::%s, $1) r',
+                                   v_table,
+                                   (select string_agg(format('%I', f), ', ') from unnest(v_fields) f),
+                                   (select string_agg(format('r.%I', f), ', ') from unnest(v_fields) f),
+                                   v_table);
+            v_update_sql := format('update %s t set %s from jsonb_populate_record(null::%s, $1) r where t.id = $2',
+                                   v_table,
+                                   coalesce((select string_agg(format('%I = r.%I', f, f), ', ')
+                                             from unnest(v_fields) f where f <> 'id'), 'id = t.id'),
+                                   v_table);
+            v_statement_fields := v_fields;
+          end if;
           v_attempt := 0;
           loop
             v_attempt := v_attempt + 1;
