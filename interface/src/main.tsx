@@ -3,7 +3,6 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { engine } from './engine/engineBridge';
 import { engineHandshake } from './engine/engineHandshake';
-import './styles/fonts.css';
 import './styles/app.css';
 import './styles/script.css';
 

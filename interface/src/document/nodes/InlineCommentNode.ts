@@ -15,7 +15,7 @@ import {
   type NodeKey,
   type SerializedTextNode,
 } from 'lexical';
-import { DEFAULT_COMMENT_COLOR } from '../palette';
+import { DEFAULT_COMMENT_COLOR, swatchColor } from '../palette';
 import { storedTextRun } from '../stored/storedForm';
 
 export type SerializedInlineCommentNode = SerializedTextNode & { commentId: string; color: string };
@@ -151,6 +151,10 @@ function applyCommentToDOM(element: HTMLElement, commentId: string, color: strin
   element.classList.add(INLINE_COMMENT_CLASS);
   element.setAttribute(COMMENT_ID_ATTRIBUTE, commentId);
   element.setAttribute(COMMENT_COLOR_ATTRIBUTE, color);
+  // The highlight drawn in commenting mode; an unknown colour name falls back like every swatch.
+  const swatch = swatchColor(color);
+  element.style.setProperty('--comment-tint', swatch.tint);
+  element.style.setProperty('--comment-solid', swatch.solid);
 }
 
 function convertCommentElement(element: HTMLElement): DOMConversionOutput {

@@ -15,6 +15,8 @@ import {
   type SerializedElementNode,
 } from 'lexical';
 import { $createScriptParagraphNode, type ScriptParagraphNode } from './ScriptParagraphNode';
+import { CONFIG } from '../../config/configuration';
+import { swatchColor } from '../palette';
 import { storedParagraphBlock } from '../stored/storedForm';
 
 export type OutlineLevel = 1 | 2 | 3;
@@ -106,7 +108,13 @@ export class OutlineNode extends ElementNode {
   }
 }
 
+/** An outline's colour comes from its outline record; until one is known the border is neutral. */
+const UNCOLOURED_OUTLINE = swatchColor(CONFIG.UNCOLORED_OUTLINE_COLOR).solid;
+
 function applyOutlineLevelToDOM(element: HTMLElement, outlineLevel: number): void {
+  if (element.style.getPropertyValue('--outline-color') === '') {
+    element.style.setProperty('--outline-color', UNCOLOURED_OUTLINE);
+  }
   element.setAttribute(OUTLINE_LEVEL_ATTRIBUTE, String(outlineLevel));
   element.className = isValidOutlineLevel(outlineLevel)
     ? `script-block outline outline--level-${outlineLevel}`

@@ -40,6 +40,7 @@ describe('restoring the caret after loading', () => {
     ['text that is not JSON', '{', ['heading:INT. YARD'], '[CursorPositionPlugin] Error parsing initial cursor position:'],
   ])('handles %s and takes the focus', (_case, record, document, logged) => {
     vi.useFakeTimers();
+    vi.spyOn(console, 'info').mockImplementation(() => {});
     const { editor } = createEditingTestEditor();
     importScriptContent(editor, STORED);
     const focus = vi.spyOn(editor, 'focus').mockImplementation(() => {});
