@@ -88,6 +88,35 @@ describe('typing a screenplay', () => {
     await page.close();
   });
 
+  it('deletes a selection and splits the paragraph on Enter, keeping its type', async () => {
+    const page = await session.openEditor();
+    await loadDocument(page, documentOf([['character', 'ANNA'], ['dialogue', 'Stay here tonight.']]));
+    await caretAtStartOf(page, 'Stay here');
+    for (let step = 0; step < 5; step += 1) await page.keyboard.press('ArrowRight');
+    for (let step = 0; step < 5; step += 1) await page.keyboard.press('Shift+ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await blocks(page), [['character', 'ANNA'], ['dialogue', 'Stay '], ['dialogue', 'tonight.']]);
+    await page.close();
+  });
+
+  it('ignores text dropped onto the script', async () => {
+    const page = await session.openEditor();
+    await clickIntoEditor(page);
+    await page.keyboard.type('Kept');
+    const prevented = await page.evaluate((selector) => {
+      const transfer = new DataTransfer();
+      transfer.setData('text/plain', 'dropped');
+      const target = document.querySelector(`${selector} p`);
+      const box = target.getBoundingClientRect();
+      const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true, clientX: box.left + 2, clientY: box.top + 2 });
+      target.dispatchEvent(drop);
+      return drop.defaultPrevented;
+    }, CONTENT);
+    assert.equal(prevented, true);
+    assert.deepEqual(await blocks(page), [['action', 'Kept']]);
+    await page.close();
+  });
+
   it('keeps the focus in the text on Tab and gives it up on Escape', async () => {
     const page = await session.openEditor();
     await clickIntoEditor(page);
