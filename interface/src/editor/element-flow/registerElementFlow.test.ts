@@ -1,4 +1,4 @@
-import { $getRoot, $getSelection, $isRangeSelection, $isTextNode, type TextNode } from 'lexical';
+import { $getRoot, $getSelection, $isRangeSelection, $isTextNode, UNDO_COMMAND, type TextNode } from 'lexical';
 import { $createInlineCommentNode, $createScriptParagraphNode } from '../../document/nodes/scriptNodes';
 import { $writeStoredDocument } from '../../document/stored/writeStoredDocument';
 import { describe, expect, it } from 'vitest';
@@ -160,6 +160,18 @@ describe('comment runs under Enter', () => {
       [expect.objectContaining({ type: 'inline-comment', text: 'drops ', commentId: 'comment-1', color: 'red' })],
       [expect.objectContaining({ type: 'inline-comment', text: 'the cup', commentId: 'comment-1', color: 'red' })],
     ]);
+    dispose();
+  });
+});
+
+describe('undo', () => {
+  it('undoes an outline conversion without the marker rule converting again', async () => {
+    const { editor, dispose } = scriptEditor(['dialogue:|']);
+    await type(editor, '# ');
+    expect(readDocument(editor)).toEqual(['#1:# |']);
+    editor.dispatchCommand(UNDO_COMMAND, undefined);
+    await settle();
+    expect(readDocument(editor)).toEqual(['dialogue:# |']);
     dispose();
   });
 });
