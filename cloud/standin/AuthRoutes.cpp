@@ -40,6 +40,13 @@ bool stringField(const nlohmann::json& body, const char* name, std::string& out)
   return true;
 }
 
+// Supabase's clients read the reasons to raise their weak-password error.
+void sendWeakPassword(httplib::Response& response, const char* message) {
+  sendJson(response, 422,
+           {{"code", 422}, {"error_code", "weak_password"}, {"msg", message},
+            {"weak_password", {{"reasons", nlohmann::json::array({"length"})}}}});
+}
+
 void sendBadJson(httplib::Response& response) {
   sendAuthError(response, 400, "bad_json", "Could not parse request body as JSON");
 }
@@ -128,10 +135,10 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
     return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
   }
   if (!stringField(body, "password", password) || password.size() < kMinimumPasswordLength) {
-    return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
+    return sendWeakPassword(response, "Password should be at least 6 characters.");
   }
   if (password.size() > kMaximumPasswordLength) {
-    return sendAuthError(response, 422, "weak_password", "Password is too long.");
+    return sendWeakPassword(response, "Password is too long.");
   }
   nlohmann::json metadata = body.contains("data") && body["data"].is_object() ? body["data"] : nlohmann::json::object();
 
@@ -367,10 +374,10 @@ void updateUser(Services& services, const httplib::Request& request, httplib::Re
   if (body.contains("password")) {
     std::string text;
     if (!stringField(body, "password", text) || text.size() < kMinimumPasswordLength) {
-      return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
+      return sendWeakPassword(response, "Password should be at least 6 characters.");
     }
     if (text.size() > kMaximumPasswordLength) {
-      return sendAuthError(response, 422, "weak_password", "Password is too long.");
+      return sendWeakPassword(response, "Password is too long.");
     }
     if (!sessionAlive(services, caller, response)) return;
     passwordHash = hashWithLimit(services, text);

@@ -60,6 +60,7 @@ TEST(AuthApi, SignUpSignInAndWrongCredentials) {
     EXPECT_EQ(refusal.reply.body.value("error_code", ""), refusal.errorCode) << refusal.what;
     EXPECT_FALSE(refusal.reply.body.contains("access_token")) << refusal.what;
   }
+  EXPECT_EQ(refusals[4].reply.body["weak_password"]["reasons"], json::array({"length"}));
   // A six-character password is accepted at sign-up.
   EXPECT_EQ(client.signUp("six-" + account.email, "123456").status, 200);
 }
