@@ -11,6 +11,7 @@ import { SCRIPT_NODES } from '../document/nodes/scriptNodes';
 import { ElementFlowPlugin } from './element-flow/ElementFlowPlugin';
 import { EmptyDocumentPlaceholder } from './EmptyDocumentPlaceholder';
 import { ScriptContentPlugin } from './ScriptContentPlugin';
+import { StickyOutlineHeader } from './StickyOutlineHeader';
 import { TestHookPlugin, testHooksWanted } from './testing/TestHookPlugin';
 
 /** Consecutive typing within this time forms one undo step. */
@@ -50,6 +51,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
   return (
     <LexicalComposer initialConfig={initialConfig}>
       <div className={className} style={style}>
+        <StickyOutlineHeader visible={props.outlinesVisible !== false} />
         <RichTextPlugin
           contentEditable={<ContentEditable className="script-editor__content" spellCheck aria-label="Script" />}
           ErrorBoundary={LexicalErrorBoundary}

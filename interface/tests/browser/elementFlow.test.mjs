@@ -225,3 +225,25 @@ describe('outline markers and keys', () => {
     await page.close();
   });
 });
+
+describe('sticky outline header', () => {
+  it('repeats the last outline scrolled past and scrolls back to it on click', async () => {
+    const page = await session.openEditor();
+    const filler = Array.from({ length: 40 }, (_, index) => ['action', `Line ${index}`]);
+    await loadDocument(page, documentOf([['#1', '# Act One'], ...filler, ['#2', '## Middle'], ...filler]));
+    const header = page.locator('.outline-sticky-header__outline');
+    assert.equal(await header.count(), 0);
+    await page.getByText('Line 20', { exact: true }).first().scrollIntoViewIfNeeded();
+    await page.locator('.app').evaluate((app) => app.scrollBy(0, 300));
+    await page.waitForFunction(() => document.querySelector('.outline-sticky-header__outline')?.textContent === '# Act One');
+    assert.equal(await header.getAttribute('class').then((name) => name.includes('outline--level-1')), true);
+
+    await header.click();
+    await page.waitForFunction(() => {
+      const outline = document.querySelector('[data-outline-level="1"].outline:not(.outline-sticky-header__outline)');
+      const app = document.querySelector('.app');
+      return Math.abs(outline.getBoundingClientRect().top - app.getBoundingClientRect().top - 32) < 2;
+    });
+    await page.close();
+  });
+});
