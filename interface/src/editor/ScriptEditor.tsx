@@ -24,6 +24,8 @@ export interface ScriptEditorProps {
   readonly content: string | null;
   readonly fontSize?: number;
   readonly outlinesVisible?: boolean;
+  /** Comment runs are highlighted only while commenting mode is on. */
+  readonly commentingMode?: boolean;
   readonly onOutlineCreated?: () => void;
   readonly onEscape?: () => void;
 }
@@ -47,7 +49,13 @@ const initialConfig: InitialConfigType = {
 
 export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
   const style = { '--script-font-size': `${props.fontSize ?? CONFIG.DEFAULT_FONT_SIZE}px` } as CSSProperties;
-  const className = props.outlinesVisible === false ? 'script-editor script-editor--outlines-hidden' : 'script-editor';
+  const className = [
+    'script-editor',
+    props.outlinesVisible === false ? 'script-editor--outlines-hidden' : '',
+    props.commentingMode === true ? 'script-editor--commenting' : '',
+  ]
+    .filter((name) => name !== '')
+    .join(' ');
   return (
     <LexicalComposer initialConfig={initialConfig}>
       <div className={className} style={style}>

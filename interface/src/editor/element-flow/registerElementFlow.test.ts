@@ -175,3 +175,19 @@ describe('undo', () => {
     dispose();
   });
 });
+
+describe('hidden outlines', () => {
+  it('are shown again when a marker turns a paragraph into an outline', async () => {
+    const shown: string[] = [];
+    const { editor, dispose } = createEditingTestEditor((target) =>
+      registerElementFlow(target, { onOutlineCreated: () => shown.push('outlines shown') }),
+    );
+    setDocument(editor, ['action:|']);
+    await type(editor, 'a# ');
+    expect(shown).toEqual([]);
+    setDocument(editor, ['action:|']);
+    await type(editor, '## ');
+    expect(shown).toEqual(['outlines shown']);
+    dispose();
+  });
+});
