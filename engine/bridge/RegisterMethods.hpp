@@ -9,6 +9,7 @@ namespace varlune::bridge {
 
 void registerEngineMethods(MethodTable& table, EngineContext& context);
 void registerConfigMethods(MethodTable& table, EngineContext& context);
+void registerStoreMethods(MethodTable& table, EngineContext& context);
 
 // Registers every area, in this order. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context);

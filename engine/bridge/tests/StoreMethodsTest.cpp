@@ -1,0 +1,127 @@
+// The store's bridge methods, dispatched as JSON calls against a real database in a temporary folder.
+#include "engine/bridge/areas/StoreMethods.hpp"
+#include "engine/common/ManualScheduler.hpp"
+#include "engine/config/Configuration.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace varlune::bridge {
+namespace {
+
+class StoreMethodsTest : public ::testing::Test {
+ protected:
+  StoreMethodsTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varlune-store-methods-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder = pattern;
+    runtime = std::make_unique<StoreRuntime>(folder / "data", clock);
+    registerStoreMethods(table, *runtime);
+  }
+  ~StoreMethodsTest() override {
+    runtime.reset();
+    std::filesystem::remove_all(folder);
+  }
+  Json call(const std::string& method, Json params = Json::object()) {
+    Json answer;
+    table.dispatch(Json{{"id", ++id}, {"method", method}, {"params", std::move(params)}},
+                   [&](Json a) { answer = std::move(a); });
+    return answer;
+  }
+  Json result(const std::string& method, Json params = Json::object()) {
+    Json answer = call(method, std::move(params));
+    EXPECT_TRUE(answer.contains("result")) << method << ": " << answer.dump();
+    return answer["result"];
+  }
+
+  std::filesystem::path folder;
+  ManualScheduler clock;
+  std::unique_ptr<StoreRuntime> runtime;
+  MethodTable table;
+  int id = 0;
+};
+
+TEST_F(StoreMethodsTest, KeepsKeyValues) {
+  EXPECT_TRUE(result("kv.get", {{"key", "theme"}}).is_null());
+  EXPECT_EQ(result("kv.set", {{"key", "theme"}, {"value", "dark"}}), true);
+  EXPECT_EQ(result("kv.get", {{"key", "theme"}}), "dark");
+  EXPECT_EQ(result("kv.remove", {{"key", "theme"}}), true);
+  EXPECT_TRUE(result("kv.get", {{"key", "theme"}}).is_null());
+  EXPECT_EQ(call("kv.set", {{"key", "theme"}, {"value", 3}})["error"]["code"], kInvalidParams);
+}
+
+TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
+  ASSERT_EQ(result("projects.save", {{"fields", {{"id", "project-1b9d6bcd-bbf"}, {"name", "Pilot"},
+                                                 {"isPrivate", true}, {"userId", "user-1"}}}})["syncStatus"],
+            "pending");
+  std::string document = R"({"root":{"children":[)";
+  for (int i = 0; i < 300; ++i) document += R"({"type":"script-paragraph","text":"INT. HOUSE - DAY"},)";
+  document += "]}}";
+  const Json saved = result("scripts.save", {{"fields", {{"id", "script-1"}, {"title", "Pilot"},
+                                                         {"projectId", "project-1b9d6bcd-bbf"},
+                                                         {"content", document}}}});
+  EXPECT_EQ(saved["isCompressed"], true);
+  EXPECT_FALSE(saved.contains("content"));
+  EXPECT_EQ(result("scripts.load", {{"id", "script-1"}})["content"], document);
+  EXPECT_EQ(result("scripts.toggleFavorite", {{"id", "script-1"}, {"isFavorite", true}}), true);
+  EXPECT_EQ(result("scripts.list", {{"projectId", "project-1b9d6bcd-bbf"}})[0]["isFavorite"], true);
+  EXPECT_FALSE(result("scripts.list", {{"projectId", "project-1b9d6bcd-bbf"}})[0].contains("content"));
+
+  ASSERT_TRUE(result("scenes.save", {{"fields", {{"id", "scene-1"}, {"number", 1}, {"title", "INT. HOUSE - DAY"},
+                                                 {"documentOrder", 0}, {"scriptId", "script-1"}}}})
+                  .is_object());
+  EXPECT_EQ(result("scenes.load", {{"scriptId", "script-1"}}).size(), 1u);
+  EXPECT_EQ(result("scenes.updateColor", {{"id", "scene-1"}, {"color", "red"}}), true);
+
+  // Into the trash, the project record lost, restored: the project comes back under its id.
+  EXPECT_EQ(result("scripts.trash", {{"id", "script-1"}}), true);
+  EXPECT_EQ(result("scripts.loadTrashed").size(), 1u);
+  EXPECT_EQ(result("records.remove", {{"collection", "projects"}, {"id", "project-1b9d6bcd-bbf"}}), true);
+  const Json restored = result("scripts.restore", {{"id", "script-1"}});
+  EXPECT_EQ(restored["success"], true);
+  EXPECT_EQ(restored["recreatedProjectId"], "project-1b9d6bcd-bbf");
+  EXPECT_EQ(result("projects.get", {{"id", "project-1b9d6bcd-bbf"}})["name"], "1b9d6bcd");
+
+  EXPECT_EQ(result("scripts.deleteForever", {{"id", "script-1"}}), true);
+  EXPECT_TRUE(result("scripts.load", {{"id", "script-1"}}).is_null());
+  EXPECT_TRUE(result("scenes.load", {{"scriptId", "script-1"}}).empty());
+
+  // Every one of those writes left its change item once the batch was written.
+  clock.advance(config::SYNC_BATCH_FLUSH_DELAY);
+  auto queued = runtime->services().value()->database.count(store::Collection::SyncQueue);
+  EXPECT_GE(queued.value(), 9u);
+}
+
+TEST_F(StoreMethodsTest, AnswersFailuresAsErrors) {
+  const Json noId = call("scripts.save", {{"fields", {{"title", "x"}}}});
+  EXPECT_EQ(noId["error"]["code"], kInternal);
+  EXPECT_EQ(noId["error"]["message"], "Script ID is required");
+
+  const Json invalid = call("records.save", {{"collection", "projects"}, {"fields", {{"id", "p"}, {"name", 3}, {"isPrivate", true}, {"userId", "u"}}}});
+  EXPECT_EQ(invalid["error"]["code"], kFailed);
+  EXPECT_EQ(invalid["error"]["message"], "projects: field 'name' must be a string");
+
+  const Json queue = call("records.save", {{"collection", "sync_queue"}, {"fields", {{"id", "q"}}}});
+  EXPECT_EQ(queue["error"]["message"], "unknown collection 'sync_queue'");
+}
+
+TEST_F(StoreMethodsTest, ReportsAFailedOpeningAndTriesAgainOnTheNextCall) {
+  runtime = std::make_unique<StoreRuntime>(folder / "blocked", clock);
+  MethodTable fresh;
+  registerStoreMethods(fresh, *runtime);
+  std::ofstream(folder / "blocked") << "a file where the data folder should be";
+  Json answer;
+  fresh.dispatch(Json{{"id", 1}, {"method", "kv.get"}, {"params", {{"key", "theme"}}}},
+                 [&](Json a) { answer = std::move(a); });
+  EXPECT_EQ(answer["error"]["code"], kFailed);
+
+  std::filesystem::remove(folder / "blocked");
+  fresh.dispatch(Json{{"id", 2}, {"method", "kv.get"}, {"params", {{"key", "theme"}}}},
+                 [&](Json a) { answer = std::move(a); });
+  EXPECT_TRUE(answer.contains("result")) << answer.dump();
+}
+
+}  // namespace
+}  // namespace varlune::bridge
