@@ -1,0 +1,122 @@
+// Speed of the analysis: entities and statistics of a long script (the longest real screenplay among the shared
+// fixtures when present, and a generated 120-page script), and search across 200 stored scripts of 120 pages each
+// in a real database file, as a writer with a large library would run it.
+#include "engine/analysis/entities/EntityCalculation.hpp"
+#include "engine/analysis/search/ScriptSearch.hpp"
+#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/analysis/statistics/ScriptStatistics.hpp"
+#include "engine/common/ManualScheduler.hpp"
+#include "engine/document/StoredDocument.hpp"
+#include "engine/document/testing/GeneratedScreenplay.hpp"
+#include "engine/store/ContentEncoding.hpp"
+#include "engine/store/Database.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace varlune::analysis {
+namespace {
+
+const std::string& generatedScript() {
+  static const std::string text = document::writeDocument(document::testing::generateScreenplay(120, 7));
+  return text;
+}
+
+void BM_CalculateEntities_Generated120Pages(benchmark::State& state) {
+  const std::string& text = generatedScript();
+  for (auto _ : state) {
+    EntityLists lists = calculateEntities(std::string_view(text), "script-benchmark");
+    benchmark::DoNotOptimize(lists);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CalculateEntities_Generated120Pages)->Unit(benchmark::kMillisecond);
+
+void BM_Statistics_Generated120Pages(benchmark::State& state) {
+  const std::string& text = generatedScript();
+  const EntityLists lists = calculateEntities(std::string_view(text), "script-benchmark");
+  const StatisticsEntities entities{lists.scenes, lists.characters, lists.locations};
+  for (auto _ : state) {
+    ScriptStatistics figures = computeStatistics(std::string_view(text), entities);
+    benchmark::DoNotOptimize(figures);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Statistics_Generated120Pages)->Unit(benchmark::kMillisecond);
+
+// A database of 200 scripts of 120 pages each, stored through the content encoding, in a temporary folder.
+class Library {
+ public:
+  static constexpr int kScripts = 200;
+
+  Library() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varlune-search-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    auto opened = store::Database::open(folder_ / "library.sqlite", clock_.nowMs());
+    if (!opened) throw std::runtime_error(opened.error());
+    database_ = std::move(opened).value();
+    const auto outcome = database_->write([&](store::Writer& writer) {
+      writer.put(store::Collection::Projects, {{"id", "project-bench"}, {"name", "Library"}, {"isPrivate", true},
+                                               {"userId", "user-bench"}, {"syncStatus", "synced"},
+                                               {"localModifiedAt", 1}});
+      for (int i = 0; i < kScripts; ++i) {
+        const auto text = document::writeDocument(document::testing::generateScreenplay(120, 1000 + i));
+        const store::EncodedContent encoded = store::compressIfBeneficial(text);
+        writer.put(store::Collection::Scripts,
+                   {{"id", "script-" + std::to_string(i)}, {"title", "Script " + std::to_string(i)},
+                    {"projectId", "project-bench"}, {"content", encoded.stored},
+                    {"isCompressed", encoded.isCompressed}, {"syncStatus", "synced"}, {"localModifiedAt", 1}});
+      }
+    });
+    if (!outcome.status) throw std::runtime_error(outcome.status.error());
+  }
+  ~Library() {
+    database_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  store::Database& database() { return *database_; }
+  ManualScheduler& clock() { return clock_; }
+
+ private:
+  std::filesystem::path folder_;
+  ManualScheduler clock_;
+  std::unique_ptr<store::Database> database_;
+};
+
+Library& library() {
+  static Library instance;
+  return instance;
+}
+
+// A query that no script holds: every script is read, decoded and searched to the end (the worst case).
+// cold: a fresh content manager each time, so every script is decompressed; warm: the decoded texts are cached.
+void searchLibrary(benchmark::State& state, const std::string& query, bool warm) {
+  Library& lib = library();
+  store::ContentManager warmContents(lib.clock());
+  std::size_t found = 0;
+  for (auto _ : state) {
+    store::ContentManager coldContents(lib.clock());
+    StoreSearchSource source(lib.database(), warm ? warmContents : coldContents);
+    const auto results = searchScripts(source, {query, "user-bench", 30, "script-7"});
+    found = results.size();
+    benchmark::DoNotOptimize(results);
+  }
+  state.counters["results"] = static_cast<double>(found);
+}
+
+void BM_Search200Scripts_NoMatch_Cold(benchmark::State& state) { searchLibrary(state, "zebra crossing", false); }
+void BM_Search200Scripts_NoMatch_Warm(benchmark::State& state) { searchLibrary(state, "zebra crossing", true); }
+void BM_Search200Scripts_CommonWord_Warm(benchmark::State& state) { searchLibrary(state, "the", true); }
+BENCHMARK(BM_Search200Scripts_NoMatch_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Search200Scripts_NoMatch_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search200Scripts_CommonWord_Warm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varlune::analysis

@@ -1,0 +1,26 @@
+// The search source over the local database: projects by owner, scripts by project, notes by script, and stored
+// content decoded through the content manager (which keeps decoded texts of unchanged scripts in its cache).
+#pragma once
+
+#include "engine/analysis/search/SearchSource.hpp"
+#include "engine/store/ContentManager.hpp"
+#include "engine/store/Database.hpp"
+
+namespace varlune::analysis {
+
+class StoreSearchSource final : public SearchSource {
+ public:
+  StoreSearchSource(store::Database& database, store::ContentManager& content);
+
+  Result<std::vector<SearchProject>> projectsOfUser(const std::string& userId) override;
+  // In index order: by project id, then by script id.
+  Result<std::vector<SearchScript>> scriptsOfProjects(const std::vector<std::string>& projectIds) override;
+  Result<std::vector<SearchNote>> notesOfScripts(const std::vector<std::string>& scriptIds) override;
+  Result<std::string> loadContent(const SearchScript& script) override;
+
+ private:
+  store::Database& database_;
+  store::ContentManager& content_;
+};
+
+}  // namespace varlune::analysis
