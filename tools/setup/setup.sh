@@ -25,7 +25,7 @@ if [ -f "$ROOT/interface/package-lock.json" ]; then
   echo "[Setup] installing npm packages of the interface"
   (cd "$ROOT/interface" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-for dir in "$ROOT"/cloud/functions/*/ "$ROOT"/tests/*/; do
+for dir in "$ROOT"/cloud/functions/*/ "$ROOT"/tests/*/ "$ROOT"/engine/store/testdata/lz-string-fixtures/; do
   if [ -f "$dir/package-lock.json" ]; then
     echo "[Setup] installing npm packages of ${dir#$ROOT/}"
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)

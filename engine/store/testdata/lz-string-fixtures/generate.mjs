@@ -56,6 +56,7 @@ const texts = [
   ["cjk text", repeat("脚本の場面、夜。彼女は窓を開ける。", 500)],
   ["astral characters", repeat("🎬 scene 🎭 drama 𝒜𝒷𝒸 ", 800)],
   ["dictionary key of the object prototype", repeat("__proto__ constructor toString hasOwnProperty ", 300)],
+  ["object prototype key as a phrase", repeat("__proto__", 900)],
   ["random bytes below 256", randomText(random, 4000, Array.from({ length: 256 }, (_, i) => String.fromCharCode(i)))],
   ["random letters", randomText(random, 20000, "abcdefghijklmnopqrstuvwxyz ")],
   ["random mixed", randomText(random, 3000, ["a", "b", "ß", "中", "😀", "\n", "\u0000", "\uFFFF", "𝄞"])],
