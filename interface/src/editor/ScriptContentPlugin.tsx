@@ -1,16 +1,28 @@
-// Loads a script's stored document into the editor whenever the content handed in changes. Null means the content
-// is not there yet, so the editor stays without blocks and shows its placeholder.
+// Loads a script's stored document into the editor whenever the content handed in changes, then restores the
+// script's saved caret and takes the keyboard focus. Null content means it is not there yet, so the editor stays
+// without blocks and shows its placeholder.
 import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { loadScriptContent } from './loading/loadScriptContent';
+import { restoreCursorAfterLoad } from './loading/restoreCursor';
 
-export function ScriptContentPlugin({ content }: { content: string | null }): null {
+export interface ScriptContentProps {
+  readonly content: string | null;
+  /** The cursor position record saved with the script, if any. */
+  readonly cursorPosition?: string | null;
+}
+
+export function ScriptContentPlugin({ content, cursorPosition = null }: ScriptContentProps): null {
   const [editor] = useLexicalComposerContext();
+  // The caret record belongs to the content it was loaded with; a later record alone does not reload anything.
+  const caret = useRef(cursorPosition);
+  caret.current = cursorPosition;
   useEffect(() => {
-    if (content !== null) {
-      loadScriptContent(editor, content);
-      editor.focus();
+    if (content === null) {
+      return undefined;
     }
+    loadScriptContent(editor, content);
+    return restoreCursorAfterLoad(editor, caret.current);
   }, [editor, content]);
   return null;
 }

@@ -22,6 +22,8 @@ export const SCRIPT_EDITOR_NAMESPACE = 'varlune-script';
 export interface ScriptEditorProps {
   /** The stored document to show; null while it is being loaded. */
   readonly content: string | null;
+  /** The caret saved with the script, restored after its content is loaded. */
+  readonly cursorPosition?: string | null;
   readonly fontSize?: number;
   readonly outlinesVisible?: boolean;
   /** Comment runs are highlighted only while commenting mode is on. */
@@ -68,7 +70,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
       </div>
       <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />
       <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
-      <ScriptContentPlugin content={props.content} />
+      <ScriptContentPlugin content={props.content} cursorPosition={props.cursorPosition ?? null} />
       {testHooksWanted() ? <TestHookPlugin /> : null}
     </LexicalComposer>
   );
