@@ -238,6 +238,14 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
                      return FALSE;  // go on and destroy the window
                    }),
                    &shell);
+  // The page (or a WebDriver session) closes the view: close the window the same way the user would.
+  g_signal_connect(shell.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     auto* shell = static_cast<Shell*>(data);
+                     if (shell->window == nullptr) return;
+                     if (shell->hooks->closing) shell->hooks->closing(measure(shell->window));
+                     gtk_widget_destroy(GTK_WIDGET(shell->window));
+                   }),
+                   &shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* shell = static_cast<Shell*>(data);
                      {
