@@ -16,6 +16,7 @@ import {
 } from 'lexical';
 import { $createScriptParagraphNode, type ScriptParagraphNode } from './ScriptParagraphNode';
 import { CONFIG } from '../../config/configuration';
+import { displayTitle } from '../outline/outlineMarkers';
 import { swatchColor } from '../palette';
 import { storedParagraphBlock } from '../stored/storedForm';
 
@@ -47,6 +48,11 @@ export class OutlineNode extends ElementNode {
 
   getOutlineLevel(): number {
     return this.getLatest().__outlineLevel;
+  }
+
+  /** The text without the marker of the paragraph's own level. */
+  getDisplayTitle(): string {
+    return displayTitle(this.getTextContent(), this.getOutlineLevel());
   }
 
   setOutlineLevel(outlineLevel: number): this {
