@@ -74,6 +74,12 @@ Run makeTab() {
   return run;
 }
 
+Document makeEmptyScript() {
+  Document document;
+  document.blocks.push_back(makeScriptParagraph(element::ACTION));
+  return document;
+}
+
 void syncTextFormat(Block& block) {
   block.textFormat = 0;
   block.textStyle.clear();

@@ -29,6 +29,9 @@ Run makeComment(std::string_view text, std::string_view commentId,
 Run makeLinebreak();
 Run makeTab();
 
+// The document of a script that has no content yet, as the editor opens it: one empty `action` paragraph.
+Document makeEmptyScript();
+
 // Sets the block's textFormat and textStyle from its first text or comment run (0 and "" when it has none), as the
 // editor keeps them. Builders of documents call it after filling a block.
 void syncTextFormat(Block& block);

@@ -139,6 +139,9 @@ TEST(StoredDocument, EmptyTextIsAScriptWithoutContent) {
   const auto read = readDocument("");
   ASSERT_TRUE(read.success());
   EXPECT_TRUE(read->empty());
+  // What the editor opens for it, written as the new-script fixture.
+  EXPECT_EQ(writeDocument(makeEmptyScript()),
+            storedWith(R"({"children":[],"direction":null,"format":"","indent":0,"type":"script-paragraph","version":1,"scriptType":"action"})"));
 }
 
 TEST(StoredDocument, FailsAsAWholeNamingTheCause) {
