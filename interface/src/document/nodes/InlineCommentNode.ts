@@ -14,6 +14,7 @@ import {
   type LexicalUpdateJSON,
   type NodeKey,
   type SerializedTextNode,
+  type TextFormatType,
 } from 'lexical';
 import { DEFAULT_COMMENT_COLOR, swatchColor } from '../palette';
 import { storedTextRun } from '../stored/storedForm';
@@ -21,6 +22,12 @@ import { storedTextRun } from '../stored/storedForm';
 export type SerializedInlineCommentNode = SerializedTextNode & { commentId: string; color: string };
 
 export const INLINE_COMMENT_TYPE = 'inline-comment';
+const EXPORTED_FORMAT_TAGS: readonly [TextFormatType, string][] = [
+  ['bold', 'b'],
+  ['italic', 'i'],
+  ['strikethrough', 's'],
+  ['underline', 'u'],
+];
 export const INLINE_COMMENT_CLASS = 'inline-comment';
 export const COMMENT_ID_ATTRIBUTE = 'data-comment-id';
 export const COMMENT_COLOR_ATTRIBUTE = 'data-comment-color';
@@ -82,10 +89,20 @@ export class InlineCommentNode extends TextNode {
     };
   }
 
+  /** A span carrying the note, wrapped in the formatting tags other applications understand. */
   override exportDOM(): DOMExportOutput {
-    const element = document.createElement('span');
-    applyCommentToDOM(element, this.getCommentId(), this.getColor());
-    element.textContent = this.getTextContent();
+    const span = document.createElement('span');
+    applyCommentToDOM(span, this.getCommentId(), this.getColor());
+    span.style.whiteSpace = 'pre-wrap';
+    span.textContent = this.getTextContent();
+    let element: HTMLElement = span;
+    for (const [format, tag] of EXPORTED_FORMAT_TAGS) {
+      if (this.hasFormat(format)) {
+        const wrapper = document.createElement(tag);
+        wrapper.append(element);
+        element = wrapper;
+      }
+    }
     return { element };
   }
 

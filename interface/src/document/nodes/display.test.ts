@@ -1,8 +1,10 @@
+import { $generateHtmlFromNodes } from '@lexical/html';
 import { $createTextNode, $getRoot } from 'lexical';
 import { describe, expect, it } from 'vitest';
 import { createTestEditor } from '../../testing/headlessEditor';
 import { $createInlineCommentNode } from './InlineCommentNode';
 import { $createOutlineNode } from './OutlineNode';
+import { $createPageBreakNode } from './PageBreakNode';
 import { $createScriptParagraphNode } from './ScriptParagraphNode';
 
 function dom(create: () => { createDOM: (config: never) => HTMLElement }): HTMLElement {
@@ -50,5 +52,29 @@ describe('display of the node kinds', () => {
       },
       { discrete: true },
     );
+  });
+});
+
+describe('HTML offered to other applications', () => {
+  it('writes script paragraphs, outlines, page breaks and bold comment runs with their marks', () => {
+    const editor = createTestEditor();
+    let html = '';
+    editor.update(
+      () => {
+        $getRoot().append(
+          $createOutlineNode(2).append($createTextNode('## Seq')),
+          $createPageBreakNode(),
+          $createScriptParagraphNode('dialogue').append($createInlineCommentNode('noted', 'comment-2', 'red').setFormat(1)),
+        );
+        html = $generateHtmlFromNodes(editor);
+      },
+      { discrete: true },
+    );
+    const page = new DOMParser().parseFromString(html, 'text/html').body;
+    expect(page.querySelector('div[data-outline-level="2"]')?.textContent).toBe('## Seq');
+    expect(page.querySelector('div[data-page-break="true"]')?.childNodes.length).toBe(0);
+    const comment = page.querySelector('p[data-script-type="dialogue"] b > span.inline-comment');
+    expect(comment?.getAttribute('data-comment-id')).toBe('comment-2');
+    expect(comment?.getAttribute('data-comment-color')).toBe('red');
   });
 });
