@@ -176,7 +176,7 @@ int readInteger(Json& node, const char* key, int fallback, const Where& where) {
       value->integer() <= std::numeric_limits<int>::max()) {
     return static_cast<int>(value->integer());
   }
-  fail(where, "\"" + std::string(key) + "\" is not an integer");
+  fail(where, "\"" + std::string(key) + "\" is not an integer (or too large)");
 }
 
 std::string readString(Json& node, const char* key, std::string_view fallback, const Where& where) {
