@@ -7,9 +7,13 @@
 
 namespace varlune::bridge {
 
+class StoreRuntime;
+
 void registerEngineMethods(MethodTable& table, EngineContext& context);
 void registerConfigMethods(MethodTable& table, EngineContext& context);
-void registerStoreMethods(MethodTable& table, EngineContext& context);
+// Returns the store it started, for the areas that read the database.
+StoreRuntime& registerStoreMethods(MethodTable& table, EngineContext& context);
+void registerAnalysisMethods(MethodTable& table, EngineContext& context, StoreRuntime& store);
 
 // Registers every area, in this order. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context);

@@ -254,9 +254,10 @@ void registerStoreMethods(MethodTable& table, StoreRuntime& store) {
 
 namespace varlune::bridge {
 
-void registerStoreMethods(MethodTable& table, EngineContext& context) {
+StoreRuntime& registerStoreMethods(MethodTable& table, EngineContext& context) {
   StoreRuntime& runtime = context.keep(std::make_unique<StoreRuntime>(context.dataFolder, context.scheduler));
   registerStoreMethods(table, runtime);
+  return runtime;
 }
 
 }  // namespace varlune::bridge

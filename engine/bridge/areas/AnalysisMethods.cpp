@@ -1,0 +1,118 @@
+#include "engine/bridge/areas/AnalysisMethods.hpp"
+
+#include "engine/bridge/RegisterMethods.hpp"
+#include "engine/bridge/areas/StoreRuntime.hpp"
+
+#include "engine/analysis/entities/CommentScenes.hpp"
+#include "engine/analysis/entities/EntityCalculation.hpp"
+#include "engine/analysis/entities/EntityCalculator.hpp"
+#include "engine/analysis/search/ScriptSearch.hpp"
+#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/analysis/statistics/ScriptStatistics.hpp"
+#include "engine/config/Configuration.hpp"
+
+#include <memory>
+#include <string>
+
+namespace varlune::bridge {
+namespace {
+
+std::string text(const Json& params, const char* name) {
+  auto found = params.find(name);
+  return found != params.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+void registerEntities(MethodTable& table, EngineContext& context) {
+  table.addSync("analysis.calculateEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
+                [](const Json& params) -> Result<Json> {
+                  const std::string content = text(params, "content");
+                  return analysis::toJson(analysis::calculateEntities(std::string_view(content), text(params, "scriptId")));
+                });
+
+  // The save pipeline's request: answered with the lists once the quiet time has passed without a newer request;
+  // a request replaced before it ran is answered with null, its calculation never made.
+  auto& calculator = context.keep(std::make_unique<analysis::EntityCalculator>(context.scheduler));
+  table.add("analysis.requestEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
+            [&calculator](const Json& params, const Responder& responder) {
+              calculator.request(
+                  text(params, "content"), text(params, "scriptId"),
+                  [responder](analysis::EntityLists lists) { responder.resolve(analysis::toJson(lists)); },
+                  [responder] { responder.resolve(nullptr); });
+            });
+
+  table.addSync("analysis.commentScenes", {{"content", ParamType::String}, {"scenes", ParamType::Array}},
+                [](const Json& params) -> Result<Json> {
+                  const std::string content = text(params, "content");
+                  Json assigned = Json::object();
+                  for (const auto& [commentId, sceneId] :
+                       analysis::commentScenes(std::string_view(content), analysis::scenesFromJson(params["scenes"]))) {
+                    assigned[commentId] = sceneId;
+                  }
+                  return assigned;
+                });
+}
+
+void registerStatistics(MethodTable& table) {
+  // The entity lists are those the script store holds; without them they are computed from the content.
+  table.addSync("analysis.statistics",
+                {{"content", ParamType::String},
+                 {"scriptId", ParamType::String, false},
+                 {"scenes", ParamType::Array, false},
+                 {"characters", ParamType::Array, false},
+                 {"locations", ParamType::Array, false}},
+                [](const Json& params) -> Result<Json> {
+                  const std::string content = text(params, "content");
+                  analysis::StatisticsEntities entities;
+                  if (params.contains("scenes") || params.contains("characters") || params.contains("locations")) {
+                    entities.scenes = analysis::scenesFromJson(params.value("scenes", Json::array()));
+                    entities.characters = analysis::namedEntitiesFromJson(params.value("characters", Json::array()));
+                    entities.locations = analysis::namedEntitiesFromJson(params.value("locations", Json::array()));
+                  } else {
+                    analysis::EntityLists lists =
+                        analysis::calculateEntities(std::string_view(content), text(params, "scriptId"));
+                    entities = {std::move(lists.scenes), std::move(lists.characters), std::move(lists.locations)};
+                  }
+                  return analysis::toJson(analysis::computeStatistics(std::string_view(content), entities));
+                });
+}
+
+void registerSearch(MethodTable& table, SearchStoreAccess searchStore) {
+  table.addSync("search.run",
+                {{"query", ParamType::String},
+                 {"userId", ParamType::String},
+                 {"limit", ParamType::Integer, false},
+                 {"activeScriptId", ParamType::String, false, true}},
+                [searchStore = std::move(searchStore)](const Json& params) -> Result<Json> {
+                  auto store = searchStore();
+                  if (!store) return Result<Json>::failure(store.error());
+                  analysis::StoreSearchSource source(*store->database, *store->contents);
+                  analysis::SearchRequest request;
+                  request.query = text(params, "query");
+                  request.userId = text(params, "userId");
+                  request.limit = static_cast<int>(params.value("limit", config::SEARCH_MAX_RESULTS));
+                  request.activeScriptId = text(params, "activeScriptId");
+                  Json results = Json::array();
+                  for (const auto& result : analysis::searchScripts(source, request)) {
+                    results.push_back(analysis::toJson(result));
+                  }
+                  return results;
+                });
+}
+
+}  // namespace
+
+void registerAnalysisMethods(MethodTable& table, EngineContext& context, SearchStoreAccess searchStore) {
+  registerEntities(table, context);
+  registerStatistics(table);
+  registerSearch(table, std::move(searchStore));
+}
+
+void registerAnalysisMethods(MethodTable& table, EngineContext& context, StoreRuntime& store) {
+  registerAnalysisMethods(table, context, [&store]() -> Result<SearchStore> {
+    auto services = store.services();
+    if (!services) return Result<SearchStore>::failure(services.error());
+    return SearchStore{&services.value()->database, &services.value()->contents};
+  });
+}
+
+}  // namespace varlune::bridge
