@@ -1,0 +1,227 @@
+#include "engine/interchange/fdx/FdxReader.hpp"
+
+#include "engine/config/Configuration.hpp"
+#include "engine/document/NodeFactory.hpp"
+#include "engine/interchange/text/Unicode.hpp"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace varlune::interchange::fdx {
+namespace {
+
+namespace element = document::element;
+
+constexpr std::uintmax_t kMaxFileSize = static_cast<std::uintmax_t>(config::FDX_MAX_FILE_SIZE);
+constexpr std::size_t kMaxParagraphLength = static_cast<std::size_t>(config::FDX_MAX_PARAGRAPH_LENGTH);
+
+FdxError validation(std::string message) { return FdxError{FdxError::Kind::Validation, "", std::move(message)}; }
+FdxError parseError(std::string code, std::string message) {
+  return FdxError{FdxError::Kind::Parse, std::move(code), std::move(message)};
+}
+
+bool isNamed(const pugi::xml_node& node, const char* name) {
+  return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+}
+
+// The first element of that name at any depth below `scope`, in document order.
+pugi::xml_node firstElement(const pugi::xml_node& scope, const char* name) {
+  return scope.find_node([name](const pugi::xml_node& node) { return isNamed(node, name); });
+}
+
+// All character data below a node, in order.
+void appendTextContent(const pugi::xml_node& node, std::string& out) {
+  for (const pugi::xml_node& child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      out += child.value();
+    } else if (child.type() == pugi::node_element) {
+      appendTextContent(child, out);
+    }
+  }
+}
+
+// The paragraph's own <Text> runs: those below it that do not lie inside a nested <Paragraph> (a dual dialogue's
+// inner paragraphs own their text). Sets hasText when at least one was found.
+void appendOwnTexts(const pugi::xml_node& node, std::string& out, bool& hasText) {
+  for (const pugi::xml_node& child : node.children()) {
+    if (child.type() != pugi::node_element || isNamed(child, "Paragraph")) continue;
+    if (isNamed(child, "Text")) {
+      hasText = true;
+      const std::size_t before = out.size();
+      appendTextContent(child, out);
+      // An empty run between two runs stands for a line break (files converted from Fountain mark one so).
+      if (out.size() == before) out += '\n';
+    } else {
+      appendOwnTexts(child, out, hasText);
+    }
+  }
+}
+
+// The paragraph's character data outside nested paragraphs, for a paragraph without any <Text>.
+void appendOwnContent(const pugi::xml_node& node, std::string& out) {
+  for (const pugi::xml_node& child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      out += child.value();
+    } else if (child.type() == pugi::node_element && !isNamed(child, "Paragraph")) {
+      appendOwnContent(child, out);
+    }
+  }
+}
+
+std::string paragraphText(const pugi::xml_node& paragraph) {
+  std::string raw;
+  bool hasText = false;
+  appendOwnTexts(paragraph, raw, hasText);
+  if (!hasText) appendOwnContent(paragraph, raw);
+  return text::trim(text::sanitizeUtf8(raw));
+}
+
+// One text run per stretch of characters; a line feed becomes a line break and a tab a tab run, as the editor
+// holds them.
+document::Block buildParagraph(std::string_view scriptType, std::string_view content) {
+  document::Block block = document::makeScriptParagraph(scriptType);
+  std::string stretch;
+  const auto flush = [&] {
+    if (!stretch.empty()) block.runs.push_back(document::makeText(stretch));
+    stretch.clear();
+  };
+  for (const char c : content) {
+    if (c == '\n') {
+      flush();
+      block.runs.push_back(document::makeLinebreak());
+    } else if (c == '\t') {
+      flush();
+      block.runs.push_back(document::makeTab());
+    } else {
+      stretch += c;
+    }
+  }
+  flush();
+  return block;
+}
+
+struct Collected {
+  std::string scriptType;
+  std::string text;
+};
+
+void warn(FdxImport& import, std::string message) { import.warnings.push_back(std::move(message)); }
+
+void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Collected>& paragraphs) {
+  const pugi::xml_attribute typeAttribute = paragraph.attribute("Type");
+  if (!typeAttribute) return;
+  try {
+    const std::string type = typeAttribute.value();
+    std::string content = paragraphText(paragraph);
+    if (content.empty()) return;
+    bool truncated = false;
+    content = text::truncateUtf16(content, kMaxParagraphLength, truncated);
+    if (truncated) {
+      warn(import, "Paragraph text exceeds " + std::to_string(kMaxParagraphLength) +
+                       " characters, truncating. Type: " + type);
+    }
+    const std::optional<std::string_view> scriptType = elementTypeFor(type);
+    if (!scriptType) warn(import, "Unknown paragraph type: " + type + ", treating as Action");
+    paragraphs.push_back(Collected{std::string(scriptType.value_or(element::ACTION)), std::move(content)});
+  } catch (const std::exception& error) {
+    warn(import, std::string("Error parsing paragraph, skipping: ") + error.what());
+  }
+}
+
+std::variant<FdxImport, FdxError> read(std::string_view fileText) {
+  if (fileText.size() > kMaxFileSize) return *checkFdxFile(".fdx", fileText.size());
+  if (text::isBlank(fileText)) return validation("Empty file content");
+
+  pugi::xml_document xml;
+  // A run made only of a space (<Text> </Text>) is text, so white-space-only character data that is an element's only
+  // child is kept.
+  const pugi::xml_parse_result parsed = xml.load_buffer(fileText.data(), fileText.size(),
+                                                        pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                        pugi::encoding_auto);
+  if (!parsed) {
+    const std::string description = parsed.description() ? parsed.description() : "";
+    std::string message = description.empty() ? "Unknown XML parsing error"
+                                              : description + " at offset " + std::to_string(parsed.offset);
+    return parseError("XML_PARSE_ERROR", "XML parsing error: " + message);
+  }
+  if (!firstElement(xml, "FinalDraft")) return validation("Invalid FDX file: Missing FinalDraft root element");
+  pugi::xml_node content = firstElement(xml, "Content");
+  if (!content) return validation("Invalid FDX file: Missing Content section");
+  if (!firstElement(content, "Paragraph")) {
+    return validation("Invalid FDX file: No Paragraph elements found in Content section");
+  }
+
+  FdxImport import;
+  std::vector<Collected> paragraphs;
+  // Document order, at any depth: a paragraph and then the paragraphs nested in it.
+  struct Walker : pugi::xml_tree_walker {
+    FdxImport* import = nullptr;
+    std::vector<Collected>* paragraphs = nullptr;
+    bool for_each(pugi::xml_node& node) override {
+      if (isNamed(node, "Paragraph")) collect(node, *import, *paragraphs);
+      return true;
+    }
+  } walker;
+  walker.import = &import;
+  walker.paragraphs = &paragraphs;
+  content.traverse(walker);
+
+  if (paragraphs.empty()) return parseError("NO_CONTENT", "No valid content found in FDX file");
+  for (const Collected& paragraph : paragraphs) {
+    import.document.blocks.push_back(buildParagraph(paragraph.scriptType, paragraph.text));
+  }
+  return import;
+}
+
+}  // namespace
+
+std::optional<std::string_view> elementTypeFor(std::string_view fdxType) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kTypes{{
+      {"Scene Heading", element::HEADING},
+      {"Shot", element::HEADING},
+      {"Action", element::ACTION},
+      {"General", element::ACTION},
+      {"Cast List", element::ACTION},
+      {"Character", element::CHARACTER},
+      {"Dialogue", element::DIALOGUE},
+      {"Parenthetical", element::PARENTHETICAL},
+      {"Transition", element::TRANSITION},
+      {"New Act", element::SUBHEADING},
+      {"End Act", element::SUBHEADING},
+      // Final Draft itself writes the act end as "End of Act" (older versions "End Of Act").
+      {"End of Act", element::SUBHEADING},
+      {"End Of Act", element::SUBHEADING},
+      {"Teaser", element::SUBHEADING},
+      {"Montage", element::SUBHEADING},
+  }};
+  for (const auto& [type, scriptType] : kTypes) {
+    if (type == fdxType) return scriptType;
+  }
+  return std::nullopt;
+}
+
+std::optional<FdxError> checkFdxFile(std::string_view fileName, std::uintmax_t sizeInBytes) {
+  if (sizeInBytes > kMaxFileSize) {
+    char megabytes[64];
+    std::snprintf(megabytes, sizeof megabytes, "%.2f", static_cast<double>(sizeInBytes) / 1048576.0);
+    return validation(std::string("File too large (") + megabytes + "MB). Maximum size is 10MB.");
+  }
+  if (!text::endsWithIgnoringCase(fileName, ".fdx")) {
+    return validation("Invalid file extension. Please select a .fdx file.");
+  }
+  return std::nullopt;
+}
+
+std::variant<FdxImport, FdxError> readFdx(std::string_view fileText) {
+  try {
+    return read(fileText);
+  } catch (const std::exception&) {
+    return validation("Failed to parse FDX file");
+  }
+}
+
+}  // namespace varlune::interchange::fdx

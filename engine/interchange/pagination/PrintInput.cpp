@@ -1,0 +1,33 @@
+#include "engine/interchange/pagination/PrintInput.hpp"
+
+namespace varlune::interchange {
+
+std::vector<PrintParagraph> printParagraphs(const document::Document& document) {
+  std::vector<PrintParagraph> paragraphs;
+  bool breakPending = false;
+  for (const document::Block& block : document.blocks) {
+    if (document::isPageBreak(block)) {
+      breakPending = true;
+      continue;
+    }
+    if (!document::isScriptParagraph(block)) continue;
+    PrintParagraph paragraph;
+    paragraph.scriptType = block.scriptType.empty() ? std::string(document::element::ACTION) : block.scriptType;
+    for (const document::Run& run : block.runs) {
+      if (document::isTextRun(run)) {
+        paragraph.textSegments.push_back(PrintSegment{run.text, run.format});
+        paragraph.fullText += run.text;
+      } else if (run.type == document::RunType::Linebreak) {
+        paragraph.fullText += '\n';
+      } else if (run.type == document::RunType::Tab) {
+        paragraph.fullText += ' ';
+      }
+    }
+    paragraph.startsNewPage = breakPending;
+    breakPending = false;
+    paragraphs.push_back(std::move(paragraph));
+  }
+  return paragraphs;
+}
+
+}  // namespace varlune::interchange

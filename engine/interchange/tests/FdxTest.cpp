@@ -1,0 +1,195 @@
+// The Final Draft reader against small files with their expected paragraphs and warnings, its refusals with their
+// exact messages, and the writer's file spelled out in full.
+#include "engine/document/NodeFactory.hpp"
+#include "engine/document/StoredDocument.hpp"
+#include "engine/interchange/Interchange.hpp"
+#include "engine/interchange/fdx/FdxReader.hpp"
+#include "engine/interchange/fdx/FdxWriter.hpp"
+#include "engine/interchange/tests/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace varlune::interchange {
+namespace {
+
+using document::makeScriptParagraph;
+namespace element = document::element;
+namespace fs = std::filesystem;
+
+TEST(FdxReader, ReadsEveryTestFileAsExpected) {
+  const fs::path folder = testing::sourceDir() / "fdx" / "testdata";
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".fdx") continue;
+    files++;
+    fs::path expectedPath = entry.path();
+    expectedPath.replace_extension(".expected.json");
+    const nlohmann::json expected = nlohmann::json::parse(testing::readFile(expectedPath));
+    const auto read = fdx::readFdx(testing::readFile(entry.path()));
+    if (const auto* error = std::get_if<fdx::FdxError>(&read)) {
+      ADD_FAILURE() << entry.path().filename() << " refused: " << error->message;
+      continue;
+    }
+    const auto& imported = std::get<fdx::FdxImport>(read);
+    const std::string what = entry.path().filename().string() + ": " + expected["description"].get<std::string>();
+    EXPECT_EQ(testing::compact(imported.document), expected["paragraphs"]) << what;
+    EXPECT_EQ(nlohmann::json(imported.warnings), expected["warnings"]) << what;
+  }
+  EXPECT_GE(files, 4) << "test files missing from " << folder;
+}
+
+std::string wrap(const std::string& content) {
+  return "<?xml version=\"1.0\"?>\n<FinalDraft DocumentType=\"Script\" Version=\"1\"><Content>" + content +
+         "</Content></FinalDraft>";
+}
+
+TEST(FdxReader, RefusesBadFilesWithTheirMessages) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* errorName;
+    const char* code;
+    const char* message;  // a prefix for parser messages
+  } cases[] = {
+      {"empty", "", "FDXValidationError", "", "Empty file content"},
+      {"blank", " \n\t ", "FDXValidationError", "", "Empty file content"},
+      {"malformed", "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>x</Paragraph>", "FDXParseError",
+       "XML_PARSE_ERROR", "XML parsing error: "},
+      {"not XML", "INT. HOUSE - DAY\n\nBob enters.", "FDXParseError", "XML_PARSE_ERROR", "XML parsing error: "},
+      {"no FinalDraft", "<Script><Content><Paragraph Type=\"Action\"><Text>x</Text></Paragraph></Content></Script>",
+       "FDXValidationError", "", "Invalid FDX file: Missing FinalDraft root element"},
+      {"no Content", "<FinalDraft><Body/></FinalDraft>", "FDXValidationError", "",
+       "Invalid FDX file: Missing Content section"},
+      {"no Paragraph", wrap("<Text>x</Text>"), "FDXValidationError", "",
+       "Invalid FDX file: No Paragraph elements found in Content section"},
+      {"only empty paragraphs",
+       wrap("<Paragraph Type=\"Action\"><Text> </Text></Paragraph><Paragraph><Text>no type</Text></Paragraph>"),
+       "FDXParseError", "NO_CONTENT", "No valid content found in FDX file"},
+  };
+  for (const auto& c : cases) {
+    const ImportOutcome outcome = importScript(ImportKind::Fdx, c.text, std::string_view("script.fdx"));
+    EXPECT_FALSE(outcome.success) << c.name;
+    EXPECT_EQ(outcome.errorName, c.errorName) << c.name;
+    EXPECT_EQ(outcome.errorCode, c.code) << c.name;
+    EXPECT_EQ(outcome.error.rfind(c.message, 0), 0u) << c.name << ": " << outcome.error;
+    EXPECT_TRUE(outcome.content.empty()) << c.name;
+  }
+}
+
+TEST(FdxReader, ChecksSizeAndNameBeforeParsing) {
+  const auto message = [](std::string_view name, std::uintmax_t size) {
+    const auto error = fdx::checkFdxFile(name, size);
+    return error ? error->message : std::string();
+  };
+  EXPECT_EQ(message("script.fdx", 10485760), "");
+  EXPECT_EQ(message("script.fdx", 10485761), "File too large (10.00MB). Maximum size is 10MB.");
+  EXPECT_EQ(message("script.fdx", 13107200), "File too large (12.50MB). Maximum size is 10MB.");
+  EXPECT_EQ(message("SCRIPT.FDX", 100), "");
+  EXPECT_EQ(message("script.xml", 100), "Invalid file extension. Please select a .fdx file.");
+  EXPECT_EQ(message("script.xml", 10485761), "File too large (10.00MB). Maximum size is 10MB.");
+
+  // A file of exactly the cap is parsed; one byte more is refused without parsing (it is not even XML).
+  std::string atCap = wrap("<Paragraph Type=\"Action\"><Text>Padding follows.</Text></Paragraph>");
+  atCap += "<!--" + std::string(10485760 - atCap.size() - 8, 'x') + "-->";
+  atCap += "\n";
+  ASSERT_EQ(atCap.size(), 10485760u);
+  const ImportOutcome accepted = importScript(ImportKind::Fdx, atCap, std::string_view("big.fdx"));
+  EXPECT_TRUE(accepted.success) << accepted.error;
+  const ImportOutcome refused = importScript(ImportKind::Fdx, std::string(10485761, '<'), std::string_view("big.fdx"));
+  EXPECT_EQ(refused.error, "File too large (10.00MB). Maximum size is 10MB.");
+  EXPECT_EQ(refused.errorName, "FDXValidationError");
+}
+
+TEST(FdxReader, CutsLongParagraphsAtTenThousandCodeUnits) {
+  // 9,999 letters and a character outside the Basic Multilingual Plane (two UTF-16 code units) do not fit.
+  const std::string longText = std::string(9999, 'a') + "\xF0\x9F\x8E\xAC" + "tail";
+  const auto read = fdx::readFdx(wrap("<Paragraph Type=\"Dialogue\"><Text>" + longText + "</Text></Paragraph>"));
+  ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read));
+  const auto& imported = std::get<fdx::FdxImport>(read);
+  EXPECT_EQ(testing::plainText(imported.document.blocks.at(0)), std::string(9999, 'a'));
+  EXPECT_EQ(imported.warnings,
+            std::vector<std::string>{"Paragraph text exceeds 10000 characters, truncating. Type: Dialogue"});
+}
+
+TEST(FdxWriter, WritesTheFileInItsFixedShape) {
+  const document::Document script = testing::documentOf({
+      makeScriptParagraph(element::HEADING, "INT. BAR - NIGHT"),
+      makeScriptParagraph(element::ACTION, "Tom & Jerry's \"bar\" <open>"),
+      document::makeOutline(1, "ACT ONE"),
+      document::makePageBreak(),
+      makeScriptParagraph(element::SUBHEADING, "LATER"),
+      makeScriptParagraph(element::CHARACTER, "TOM"),
+      makeScriptParagraph(element::PARENTHETICAL, "(dry)"),
+      makeScriptParagraph(element::DIALOGUE, "  "),
+      makeScriptParagraph(element::TRANSITION, "CUT TO:"),
+      makeScriptParagraph("shot", "Odd\x01 type"),
+  });
+  const TitlePage titlePage{"Bar & Grill", "", "Written by", "", "", "", "line one\n\nline three"};
+  EXPECT_EQ(fdx::writeFdx(script, titlePage),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<FinalDraft DocumentType=\"Script\" Template=\"Normal\" Version=\"1\">\n"
+            "\n"
+            "  <TitlePage>\n"
+            "\n"
+            "    <Paragraph>\n      <Type>Title</Type>\n      <Text>Bar &amp; Grill</Text>\n    </Paragraph>\n"
+            "    <Paragraph>\n      <Type>Credit</Type>\n      <Text>Written by</Text>\n    </Paragraph>\n"
+            "    <Paragraph>\n      <Type>Contact</Type>\n      <Text>line one</Text>\n    </Paragraph>\n"
+            "    <Paragraph>\n      <Type>Contact</Type>\n      <Text></Text>\n    </Paragraph>\n"
+            "    <Paragraph>\n      <Type>Contact</Type>\n      <Text>line three</Text>\n    </Paragraph>\n"
+            "  </TitlePage>\n"
+            "  <Content>\n"
+            "\n"
+            "    <Paragraph Type=\"Scene Heading\">\n      <Text>INT. BAR - NIGHT</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"Action\">\n      <Text>Tom &amp; Jerry&apos;s &quot;bar&quot; &lt;open&gt;</Text>\n"
+            "    </Paragraph>\n"
+            "    <Paragraph Type=\"Action\">\n      <Text># ACT ONE</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"General\">\n      <Text>LATER</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"Character\">\n      <Text>TOM</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"Parenthetical\">\n      <Text>(dry)</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"Transition\">\n      <Text>CUT TO:</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"Action\">\n      <Text>Odd type</Text>\n    </Paragraph>\n"
+            "  </Content>\n"
+            "</FinalDraft>");
+  EXPECT_EQ(fdx::writeFdx({}, {}),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<FinalDraft DocumentType=\"Script\" Template=\"Normal\" Version=\"1\">\n"
+            "\n"
+            "  <Content>\n  </Content>\n"
+            "</FinalDraft>");
+}
+
+TEST(FdxWriter, WrittenFileReadsBackWithTypesAndText) {
+  document::Block withBreak = makeScriptParagraph(element::DIALOGUE, "Roses are red,");
+  withBreak.runs.push_back(document::makeLinebreak());
+  withBreak.runs.push_back(document::makeText("violets & \"blue\"."));
+  const document::Document original = testing::documentOf({
+      makeScriptParagraph(element::HEADING, "EXT. GARDEN - DAY"),
+      makeScriptParagraph(element::CHARACTER, "POET"),
+      makeScriptParagraph(element::PARENTHETICAL, "(reciting)"),
+      withBreak,
+      makeScriptParagraph(element::TRANSITION, "DISSOLVE TO:"),
+      makeScriptParagraph(element::SUBHEADING, "ACT TWO"),
+  });
+  const auto read = fdx::readFdx(fdx::writeFdx(original, TitlePage{"Garden", "", "", "", "", "", ""}));
+  ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read));
+  nlohmann::json expected = testing::compact(original);
+  expected[5][0] = "action";  // a subheading is written as General, which reads as action
+  EXPECT_EQ(testing::compact(std::get<fdx::FdxImport>(read).document), expected);
+}
+
+TEST(FdxExport, NamesTheFileAndRefusesAnUnreadableDocument) {
+  const std::string stored = document::writeDocument(testing::documentOf({makeScriptParagraph(element::ACTION, "Rain.")}));
+  const Result<ExportedFile> file = exportFdxFile(stored, "Night Shift", {});
+  ASSERT_TRUE(file.success());
+  EXPECT_EQ(file->fileName, "Night Shift.fdx");
+  EXPECT_EQ(file->mediaType, "application/xml;charset=utf-8");
+  EXPECT_EQ(exportFdxFile(stored, "draft.fdx", {})->fileName, "draft.fdx");
+  const Result<ExportedFile> broken = exportFdxFile("[1,2", "x", {});
+  ASSERT_FALSE(broken.success());
+  EXPECT_EQ(broken.error(), "Failed to convert script to FDX format");
+}
+
+}  // namespace
+}  // namespace varlune::interchange

@@ -1,0 +1,231 @@
+// The PDF export read back with poppler's tools: pdftotext -bbox for the exact position of every word,
+// pdftotext -layout for the columns, pdffonts for the embedded faces.
+#include "engine/document/NodeFactory.hpp"
+#include "engine/document/StoredDocument.hpp"
+#include "engine/interchange/Interchange.hpp"
+#include "engine/interchange/pdf/FontFaces.hpp"
+#include "engine/interchange/pdf/PdfExport.hpp"
+#include "engine/interchange/tests/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+namespace varlune::interchange {
+namespace {
+
+using document::makeScriptParagraph;
+namespace element = document::element;
+namespace fs = std::filesystem;
+
+struct Word {
+  int page = 0;  // from 1, title page included
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  std::string text;
+};
+
+class PdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testing::temporaryFolder("pdf"); }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path save(const std::string& bytes, const std::string& name = "out.pdf") {
+    const fs::path path = folder_ / name;
+    testing::writeFile(path, bytes);
+    return path;
+  }
+
+  static std::vector<Word> words(const fs::path& pdf) {
+    const std::string html = testing::run("pdftotext -bbox '" + pdf.string() + "' -");
+    std::vector<Word> out;
+    const std::regex pattern(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    int page = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), pattern); it != std::sregex_iterator(); ++it) {
+      const std::smatch& m = *it;
+      if (m.str(0) == "<page ") {
+        page++;
+        continue;
+      }
+      out.push_back(Word{page, std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)), std::stod(m.str(4)),
+                         m.str(5)});
+    }
+    return out;
+  }
+
+  static const Word& find(const std::vector<Word>& all, const std::string& text, int page) {
+    for (const Word& word : all) {
+      if (word.text == text && word.page == page) return word;
+    }
+    ADD_FAILURE() << "no word '" << text << "' on page " << page;
+    static const Word none;
+    return none;
+  }
+
+  static int pageCount(const fs::path& pdf) {
+    const std::string info = testing::run("pdfinfo '" + pdf.string() + "'");
+    std::smatch m;
+    return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m.str(1)) : -1;
+  }
+
+  fs::path folder_;
+};
+
+std::string script() {
+  document::Block bold = makeScriptParagraph(element::ACTION);
+  bold.runs = {document::makeText("Loud", 1), document::makeText(" and the rest plain.")};
+  document::Block underlined = makeScriptParagraph(element::ACTION);
+  underlined.runs = {document::makeText("Marked", 8), document::makeText(" text.")};
+  document::Block italic = makeScriptParagraph(element::ACTION);
+  italic.runs = {document::makeText("Slanted", 3)};
+  document::Block italicOnly = makeScriptParagraph(element::ACTION);
+  italicOnly.runs = {document::makeText("Leaning", 2)};
+  document::Document document = testing::documentOf({
+      document::makeOutline(1, "ACT ONE"),
+      makeScriptParagraph(element::HEADING, "int. diner - night"),
+      makeScriptParagraph(element::ACTION, "Rain."),
+      makeScriptParagraph(element::CHARACTER, "MARY"),
+      makeScriptParagraph(element::PARENTHETICAL, "(quietly)"),
+      makeScriptParagraph(element::DIALOGUE, "Hello."),
+      makeScriptParagraph(element::TRANSITION, "CUT TO:"),
+      bold, underlined, italic, italicOnly,
+  });
+  // Enough one-line action paragraphs to reach a second page.
+  for (int i = 0; i < 40; i++) document.blocks.push_back(makeScriptParagraph(element::ACTION, "Filler."));
+  return document::writeDocument(document);
+}
+
+TEST_F(PdfTest, PrintsEveryElementAtItsPositionInItsFace) {
+  const TitlePage titlePage{"Night Shift", "Ada Lane", "Written by", "", "", "", ""};
+  const Result<ExportedFile> file = exportPdfFile(script(), "Night Shift", titlePage);
+  ASSERT_TRUE(file.success()) << file.error();
+  EXPECT_EQ(file->fileName, "Night Shift.pdf");
+  EXPECT_EQ(file->mediaType, "application/pdf");
+  const fs::path pdf = save(file->bytes);
+  EXPECT_EQ(pageCount(pdf), 3);  // the title page and two script pages
+
+  const std::vector<Word> all = words(pdf);
+  // Script page 1 is the second sheet. Stored case is printed as stored.
+  const Word& heading = find(all, "int.", 2);
+  const double ascent = 72 - heading.yMin;  // from the top of a word's box to its baseline
+  const auto baseline = [&](const Word& word) { return word.yMin + ascent; };
+  const struct {
+    const char* text;
+    double x;
+    double y;
+  } expected[] = {
+      {"int.", 108, 72},     {"Rain.", 108, 90},    {"MARY", 252, 108},   {"(quietly)", 216, 120},
+      {"Hello.", 180, 132},  {"CUT", 396, 150},     {"Loud", 108, 168},   {"Marked", 108, 186},
+      {"Slanted", 108, 204}, {"Leaning", 108, 222},
+  };
+  for (const auto& e : expected) {
+    const Word& word = find(all, e.text, 2);
+    EXPECT_NEAR(word.xMin, e.x, 0.05) << e.text;
+    EXPECT_NEAR(baseline(word), e.y, 0.05) << e.text;
+    // Every glyph advances 7.2 pt.
+    EXPECT_NEAR(word.xMax - word.xMin, 7.2 * static_cast<double>(std::string(e.text).size()), 0.05) << e.text;
+  }
+  for (const Word& word : all) EXPECT_NE(word.text, "ACT") << "outline paragraphs are not printed";
+
+  // Page 1 carries no number; page 2 shows "2." ending at 540 pt on the baseline 48 pt.
+  const Word& number = find(all, "2.", 3);
+  EXPECT_NEAR(number.xMax, 540, 0.05);
+  EXPECT_NEAR(baseline(number), 48, 0.05);
+  for (const Word& word : all) EXPECT_FALSE(word.page == 2 && word.text == "1.");
+
+  // The title page: the title upper-cased and centred, the credit and the author below it.
+  const Word& title = find(all, "NIGHT", 1);
+  const Word& shift = find(all, "SHIFT", 1);
+  EXPECT_NEAR((title.xMin + shift.xMax) / 2, 306, 0.05);
+  EXPECT_NEAR(baseline(find(all, "Written", 1)), 325.2, 0.05);
+  EXPECT_NEAR(baseline(find(all, "Ada", 1)), 349.2, 0.05);
+
+  const std::string fonts = testing::run("pdffonts '" + pdf.string() + "'");
+  for (const char* face : {"JetBrainsMono-Regular", "JetBrainsMono-Bold", "JetBrainsMono-BoldItalic",
+                           "JetBrainsMono-Italic"}) {
+    EXPECT_TRUE(std::regex_search(fonts, std::regex(std::string("[A-Z]{6}\\+") + face + " +[A-Za-z ]*TrueType.* yes")))
+        << face << " not embedded:\n"
+        << fonts;
+  }
+}
+
+TEST_F(PdfTest, LayoutTextShowsTheColumnsOfTheElements) {
+  const Result<ExportedFile> file = exportPdfFile(script(), "x", std::nullopt);
+  ASSERT_TRUE(file.success()) << file.error();
+  const fs::path pdf = save(file->bytes);
+  EXPECT_EQ(pageCount(pdf), 2) << "no title page without a title";
+  // With a fixed pitch of 7.2 pt, column = x / 7.2: 108 pt is column 15, 252 pt column 35, ...
+  const std::string text = testing::run("pdftotext -layout -fixed 7.2 -f 1 -l 1 '" + pdf.string() + "' -");
+  const auto column = [&](const std::string& word) {
+    const std::size_t at = text.find(word);
+    if (at == std::string::npos) return std::string::npos;
+    const std::size_t lineStart = text.rfind('\n', at);
+    return at - (lineStart == std::string::npos ? 0 : lineStart + 1);
+  };
+  EXPECT_EQ(column("int. diner - night"), 15u) << text;
+  EXPECT_EQ(column("Rain."), 15u);
+  EXPECT_EQ(column("MARY"), 35u);
+  EXPECT_EQ(column("(quietly)"), 30u);
+  EXPECT_EQ(column("Hello."), 25u);
+  EXPECT_EQ(column("CUT TO:"), 55u);
+  EXPECT_NE(text.find("Loud and the rest plain."), std::string::npos);
+}
+
+TEST_F(PdfTest, PrintsTheTitlePageFieldsWhereTheyBelong) {
+  const struct {
+    const char* name;
+    TitlePage page;
+    std::vector<std::tuple<const char*, double, double, char>> words;  // text, x, baseline, l/c/r alignment
+  } cases[] = {
+      {"author without a credit", {"T", "Ada", "", "", "", "", ""}, {{"Ada", 306, 325.2, 'c'}}},
+      {"credit, author and source", {"T", "Ada", "By", "Novel", "", "", ""},
+       {{"By", 306, 325.2, 'c'}, {"Ada", 306, 349.2, 'c'}, {"Novel", 306, 385.2, 'c'}}},
+      {"contact, draft date and copyright", {"T", "", "", "", "Draft3", "Copy2026", "Line1\nLine2\nLine3"},
+       {{"Line1", 108, 648, 'l'}, {"Line2", 108, 660, 'l'}, {"Line3", 108, 672, 'l'}, {"Draft3", 540, 648, 'r'},
+        {"Copy2026", 540, 660, 'r'}}},
+      {"copyright without a draft date", {"T", "", "", "", "", "Copy2026", ""}, {{"Copy2026", 540, 648, 'r'}}},
+  };
+  const std::string stored = document::writeDocument(testing::documentOf({makeScriptParagraph(element::ACTION, "Body.")}));
+  for (const auto& c : cases) {
+    const Result<ExportedFile> file = exportPdfFile(stored, "x", c.page);
+    ASSERT_TRUE(file.success()) << file.error();
+    const std::vector<Word> all = words(save(file->bytes));
+    const double ascent = 72 - find(all, "Body.", 2).yMin;
+    for (const auto& [text, x, y, align] : c.words) {
+      const Word& word = find(all, text, 1);
+      const double at = align == 'l' ? word.xMin : align == 'r' ? word.xMax : (word.xMin + word.xMax) / 2;
+      EXPECT_NEAR(at, x, 0.05) << c.name << ": " << text;
+      EXPECT_NEAR(word.yMin + ascent, y, 0.05) << c.name << ": " << text;
+    }
+  }
+}
+
+TEST_F(PdfTest, RefusesScriptsWithNothingToPrint) {
+  const std::string onlyStructure = document::writeDocument(testing::documentOf(
+      {document::makePageBreak(), document::makeOutline(1, "ACT ONE"), document::makePageBreak()}));
+  for (const std::string& stored : {onlyStructure, std::string(), std::string("{\"root\":")}) {
+    const Result<ExportedFile> file = exportPdfFile(stored, "x", TitlePage{"Title", "", "", "", "", "", ""});
+    ASSERT_FALSE(file.success());
+    EXPECT_EQ(file.error(), "No content to export");
+  }
+}
+
+TEST_F(PdfTest, TwoExportsInARowBothEmbedTheFaces) {
+  for (int i = 0; i < 2; i++) {
+    const Result<ExportedFile> file = exportPdfFile(script(), "x", std::nullopt);
+    ASSERT_TRUE(file.success());
+    const std::string fonts = testing::run("pdffonts '" + save(file->bytes).string() + "'");
+    EXPECT_NE(fonts.find("JetBrainsMono-Regular"), std::string::npos) << fonts;
+  }
+}
+
+TEST(FontFaces, ReportsAFaceThatCannotBeRead) {
+  const Result<pdf::FontFaces> faces = pdf::loadFontFaces("/nonexistent/fonts");
+  ASSERT_FALSE(faces.success());
+  EXPECT_EQ(faces.error().rfind("Failed to load font: /nonexistent/fonts/JetBrainsMono-Regular.ttf (", 0), 0u)
+      << faces.error();
+}
+
+}  // namespace
+}  // namespace varlune::interchange
