@@ -62,9 +62,10 @@ sqlite::Statement& Database::statement(const std::string& sql) {
   return *slot;
 }
 
-Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file, std::int64_t nowMs) {
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file, std::int64_t nowMs,
+                                                 const char* vfs) {
   sqlite3* handle = nullptr;
-  const int code = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int code = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
   if (code != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(code);
     sqlite3_close_v2(handle);

@@ -75,8 +75,10 @@ struct WriteOutcome {
 class Database {
  public:
   // Opens or creates the database file, checks that it is ours, creates missing collections and converts records
-  // stored under older schema versions. The directory must exist.
-  static Result<std::unique_ptr<Database>> open(const std::filesystem::path& file, std::int64_t nowMs);
+  // stored under older schema versions. The directory must exist. vfs names a registered SQLite file-system layer
+  // (tests inject faults with one); nothing means the system's.
+  static Result<std::unique_ptr<Database>> open(const std::filesystem::path& file, std::int64_t nowMs,
+                                                const char* vfs = nullptr);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

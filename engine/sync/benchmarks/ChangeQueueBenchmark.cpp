@@ -19,6 +19,7 @@ struct Bench {
     folder = mkdtemp(pattern.data());
     database = std::move(store::Database::open(folder / "varlunedb.sqlite", clock.nowMs())).value();
     queue = std::make_unique<ChangeQueue>(*database, clock, [] { return std::nullopt; });
+    queue->setPushRequester([this] { ++queueWrites; });  // one request per successful bulk write
     services = std::make_unique<store::StoreServices>(*database, *queue, clock);
   }
   ~Bench() {
@@ -32,6 +33,7 @@ struct Bench {
   std::unique_ptr<store::Database> database;
   std::unique_ptr<ChangeQueue> queue;
   std::unique_ptr<store::StoreServices> services;
+  int queueWrites = 0;
 };
 
 Json scene(int i) {
@@ -39,28 +41,26 @@ Json scene(int i) {
               {"documentOrder", i % 1000}, {"scriptId", "script-1"}};
 }
 
-// 10 000 saves in a burst (each durable when it returns), then the queue writes that follow.
+// 10 000 saves in a burst (each durable when it returns), then the queue writes that follow; counters: the queue's
+// size afterwards (compaction keeps it to one item per record) and the number of queue writes.
 void BM_SaveBurst(benchmark::State& state) {
+  Bench bench;  // one iteration: the burst starts from an empty database
   for (auto _ : state) {
-    state.PauseTiming();
-    Bench bench;
-    state.ResumeTiming();
     for (int i = 0; i < state.range(0); ++i) {
       if (!bench.services->accessors.saveScene(scene(i))) state.SkipWithError("save failed");
     }
     bench.clock.advance(1000);
-    state.counters["queue_items"] = static_cast<double>(bench.database->count(Collection::SyncQueue).value());
-    state.PauseTiming();
   }
+  state.counters["queue_items"] = static_cast<double>(bench.database->count(Collection::SyncQueue).value());
+  state.counters["queue_writes"] = bench.queueWrites;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveBurst)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Compaction of a queue of 10 000 items for 1 000 records.
 void BM_Compaction(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    Bench bench;
+  Bench bench;  // one iteration: compaction empties what it measures
+  {
     // Written straight to the collection: a flush would compact long before the queue reached this size.
     const auto written = bench.database->write([&](store::Writer& writer) {
       for (int i = 0; i < state.range(0); ++i) {
@@ -72,13 +72,13 @@ void BM_Compaction(benchmark::State& state) {
       }
     });
     if (!written.status) state.SkipWithError(written.status.error().c_str());
-    state.ResumeTiming();
+  }
+  for (auto _ : state) {
     const std::size_t removed = bench.queue->compact();
     state.counters["removed"] = static_cast<double>(removed);
-    state.PauseTiming();
   }
 }
-BENCHMARK(BM_Compaction)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Compaction)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace varlune::sync
