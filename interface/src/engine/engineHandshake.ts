@@ -36,6 +36,8 @@ export async function engineHandshake(bridge: EngineBridge, root: HTMLElement): 
     }
     root.dataset.engine = bridge.transport;
     root.dataset.engineVersion = version.version;
+    // For the cold-start benchmark: when the engine's first answer reached the page.
+    performance.mark('varlune:engine-handshake');
     return { version, sameConfiguration };
   } catch (error) {
     console.error('[Bridge] The engine did not answer:', error);

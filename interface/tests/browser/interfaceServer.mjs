@@ -1,7 +1,10 @@
-// Serves the built interface (dist/) on 127.0.0.1 with a free port, for the browser tests and the typing benchmark.
-// This is the one place that decides how the interface is served: swapping in another server (for example the
-// command-line tool's "serve") only changes this module.
-import { createReadStream } from 'node:fs';
+// Serves the interface on 127.0.0.1 with a free port, for the browser tests and the typing benchmark. This is the
+// one place that decides how the interface is served: by `varlune-cli serve` (the embedded assets with their policy
+// headers, and the engine bridge) when the C++ build has it ($VARLUNE_BUILD_DIR, default ../../../build), else by
+// a plain static server over dist/ with no engine behind it.
+import { spawn } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import path from 'node:path';
@@ -34,8 +37,45 @@ async function fileFor(urlPath) {
   return path.join(DIST, 'index.html');
 }
 
-/** Starts the server; resolves with its address and a function that stops it. */
+const BUILD_DIR = process.env.VARLUNE_BUILD_DIR ?? fileURLToPath(new URL('../../../build/', import.meta.url));
+const SERVE = path.join(BUILD_DIR, 'cli', 'varlune-cli');
+
+/** `varlune-cli serve` on a free port with a fresh data folder; resolves once it has printed its address. */
+async function startServe() {
+  const dataDir = mkdtempSync(path.join(tmpdir(), 'varlune-serve-'));
+  const child = spawn(SERVE, ['serve', '--port', '0', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  child.stderr.on('data', (chunk) => process.stderr.write(chunk));
+  const address = await new Promise((resolve, reject) => {
+    let printed = '';
+    child.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const match = /(http:\/\/127\.0\.0\.1:\d+)\/#token=([0-9a-f]+)/.exec(printed);
+      if (match) resolve({ url: match[1], token: match[2] });
+    });
+    child.on('exit', (code) => reject(new Error(`varlune-cli serve ended early (exit ${code})`)));
+  });
+  return {
+    ...address,
+    engine: true,
+    close: () =>
+      new Promise((resolve) => {
+        child.on('exit', () => {
+          rmSync(dataDir, { recursive: true, force: true });
+          resolve();
+        });
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+/**
+ * Starts the server; resolves with its origin (`url`), whether an engine answers behind it (`engine`; then `token`
+ * is the per-launch token that a page receives as "#token=..."), and a function that stops it.
+ */
 export async function startInterfaceServer() {
+  if (existsSync(SERVE)) {
+    return startServe();
+  }
   const indexInfo = await stat(path.join(DIST, 'index.html')).catch(() => null);
   if (!indexInfo) {
     throw new Error(`The interface is not built: ${DIST}index.html is missing (run "npm run build")`);
@@ -49,6 +89,8 @@ export async function startInterfaceServer() {
   const { port } = server.address();
   return {
     url: `http://127.0.0.1:${port}`,
+    engine: false,
+    token: null,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
