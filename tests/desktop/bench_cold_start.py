@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Cold start of the desktop window: from launching `varlune` to the interface's first contentful paint, and to the
-first answer of the engine through the bridge (the page's handshake), under Xvfb and openbox. Prints the median of
+"""Cold start of the desktop window: from launching `varlune` (through WebKitWebDriver) to the interface's first
+contentful paint where the web view reports it, to its DOM content loaded, and to the first answer of the engine
+through the bridge (the page's handshake), under Xvfb and openbox. Prints the median of
 the runs. Not run by CTest: a benchmark, not a test.
 
 usage: bench_cold_start.py VARLUNE_BINARY [RUNS]
@@ -21,19 +22,23 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     root = tempfile.mkdtemp(prefix="varlune-bench-")
     desktop = Desktop(binary, root)
-    paints, handshakes = [], []
+    paints, loads, handshakes = [], [], []
     try:
         for _ in range(runs):
             launched = time.time() * 1000
             session = Session(desktop)
             wait_for(lambda: session.script("return document.documentElement.dataset.engineVersion"), 30, "handshake")
-            paint, answered = session.script(
+            paint, loaded, answered = session.script(
                 "const paint = performance.getEntriesByName('first-contentful-paint')[0];"
+                "const navigation = performance.getEntriesByType('navigation')[0];"
                 "const handshake = performance.getEntriesByName('varlune:engine-handshake')[0];"
                 "return [paint ? performance.timeOrigin + paint.startTime : null,"
+                "        navigation ? performance.timeOrigin + navigation.domContentLoadedEventEnd : null,"
                 "        handshake ? performance.timeOrigin + handshake.startTime : null];")
             if paint is not None:
                 paints.append(paint - launched)
+            if loaded is not None:
+                loads.append(loaded - launched)
             if answered is not None:
                 handshakes.append(answered - launched)
             session.close_window()
@@ -45,6 +50,9 @@ def main():
               f"(min {min(paints):.0f}, max {max(paints):.0f}, {len(paints)} runs)")
     else:
         print("cold start to first contentful paint: the web view reports no paint timing")
+    if loads:
+        print(f"cold start to the interface's DOM content loaded: median {statistics.median(loads):.0f} ms "
+              f"(min {min(loads):.0f}, max {max(loads):.0f}, {len(loads)} runs)")
     if handshakes:
         print(f"cold start to the engine's first answer: median {statistics.median(handshakes):.0f} ms "
               f"(min {min(handshakes):.0f}, max {max(handshakes):.0f}, {len(handshakes)} runs)")
