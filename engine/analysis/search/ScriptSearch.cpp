@@ -77,9 +77,12 @@ class Search {
   void searchScript(const SearchScript& script, const SearchProject& project) {
     auto content = source_.loadContent(script);
     if (!content || content->empty()) return;  // undecodable content is skipped, not a failed search
-    auto document = document::readDocument(*content);
-    if (!document) return;
-    const SearchableText searchable = buildSearchableText(*document);
+    const std::optional<SearchableText> built = buildSearchableText(std::string_view(*content));
+    if (!built) return;
+    const SearchableText& searchable = *built;
+    // The tree is read only when there is a hit to select.
+    std::optional<document::Document> document;
+    bool documentRead = false;
     const auto hitsPerScript = static_cast<int>(config::SEARCH_MAX_HITS_PER_SCRIPT);
     int hits = 0;
     std::size_t from = 0;
@@ -107,7 +110,11 @@ class Search {
       result.matchedText = text::encode(std::u32string_view(searchable.text).substr(position, query_.size()));
       result.matchIndex = static_cast<int>(blockIndex);
       result.nodeIndex = block.nodeIndex;
-      result.selection = locateHit(*document, block.nodeIndex, result.matchedText);
+      if (!documentRead) {
+        documentRead = true;
+        if (auto read = document::readDocument(*content)) document = std::move(read).value();
+      }
+      if (document) result.selection = locateHit(*document, block.nodeIndex, result.matchedText);
       results_.push_back(std::move(result));
     }
   }

@@ -2,6 +2,8 @@
 
 #include "engine/analysis/text/UnicodeText.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace varlune::analysis {
@@ -23,6 +25,104 @@ SearchableText buildSearchableText(const document::Document& document) {
     entry.nodeIndex = i;
     searchable.blocks.push_back(std::move(entry));
   }
+  searchable.folded = text::foldCase(searchable.text);
+  return searchable;
+}
+
+namespace {
+
+// Collects block texts while the JSON is read. Each open object gathers the "text" values of itself and its
+// descendants in document order; when it closes, a block type makes it a block, and its text passes on to the
+// object around it. The keys of a node may come in any order, so the decision waits for the end of the object.
+class BlockCollector final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit BlockCollector(SearchableText& out) : out_(out) {}
+
+  bool start_object(std::size_t) override {
+    std::size_t index = 0;
+    if (!frames_.empty()) {
+      Frame& parent = frames_.back();
+      if (parent.inChildren && parent.arrayDepth == 1) index = parent.childCount++;
+    }
+    frames_.emplace_back();
+    frames_.back().indexInParent = index;
+    return true;
+  }
+  bool end_object() override {
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    if (frame.type == "script-paragraph" || frame.type == "paragraph" || frame.type == "outline") {
+      if (!out_.blocks.empty()) out_.text.push_back(U'\n');
+      SearchBlock block;
+      block.start = out_.text.size();
+      out_.text += text::decode(frame.text);
+      block.length = out_.text.size() - block.start;
+      block.type = frame.type == "outline" ? std::string("outline") : std::move(frame.scriptType);
+      block.text = std::move(frame.text);
+      block.nodeIndex = frame.indexInParent;
+      out_.blocks.push_back(std::move(block));
+    } else if (!frames_.empty()) {
+      frames_.back().text += frame.text;
+    }
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (!frames_.empty()) {
+      Frame& frame = frames_.back();
+      if (frame.arrayDepth++ == 0) frame.inChildren = frame.key == "children";
+    }
+    return true;
+  }
+  bool end_array() override {
+    if (!frames_.empty() && --frames_.back().arrayDepth == 0) frames_.back().inChildren = false;
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (!frames_.empty()) frames_.back().key = name;
+    return true;
+  }
+  bool string(string_t& value) override {
+    if (frames_.empty() || frames_.back().arrayDepth != 0) return true;
+    Frame& frame = frames_.back();
+    if (frame.key == "text") {
+      frame.text += value;
+    } else if (frame.key == "type") {
+      frame.type = value;
+    } else if (frame.key == "scriptType") {
+      frame.scriptType = value;
+    }
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  struct Frame {
+    std::string key;
+    std::string type;
+    std::string scriptType;
+    std::string text;
+    int arrayDepth = 0;
+    bool inChildren = false;
+    std::size_t childCount = 0;
+    std::size_t indexInParent = 0;
+  };
+
+  SearchableText& out_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+std::optional<SearchableText> buildSearchableText(std::string_view storedDocument) {
+  SearchableText searchable;
+  BlockCollector collector(searchable);
+  if (!nlohmann::json::sax_parse(storedDocument, &collector)) return std::nullopt;
   searchable.folded = text::foldCase(searchable.text);
   return searchable;
 }

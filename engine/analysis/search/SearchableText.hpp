@@ -7,6 +7,8 @@
 #include "engine/document/Node.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct SearchableText {
 };
 
 SearchableText buildSearchableText(const document::Document& document);
+// The same straight from a stored document text, without building the tree: one pass over the JSON that keeps only
+// the block texts. Search reads hundreds of long scripts this way; the tree is read only for the few with hits.
+// Nothing when the text is not valid JSON.
+std::optional<SearchableText> buildSearchableText(std::string_view storedDocument);
 
 // Index of the block holding a position of the joined text: the first block whose end is at or after it (a match
 // that starts on the line feed after a block belongs to that block).

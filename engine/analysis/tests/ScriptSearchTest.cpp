@@ -2,6 +2,8 @@
 // selection the editor makes for a hit.
 #include "engine/analysis/search/HitLocation.hpp"
 #include "engine/analysis/search/ScriptSearch.hpp"
+#include "engine/analysis/search/SearchableText.hpp"
+#include "engine/document/testing/GeneratedScreenplay.hpp"
 #include "engine/analysis/tests/DocumentBuilder.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/store/ContentEncoding.hpp"
@@ -202,6 +204,34 @@ TEST(ScriptSearch, GivesTheEditorTheRunAndRangeToSelect) {
   EXPECT_EQ(selection->startOffset, 2u);
   EXPECT_EQ(selection->endOffset, 4u);
   EXPECT_FALSE(locateHit(withBreak, 0, "\ncd").has_value());  // starts on the line break: nothing to select
+}
+
+TEST(SearchableText, ReadsTheStoredTextAsTheTreeReadsIt) {
+  // The one-pass reading of the stored text against the plain walk over the document tree.
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    const document::Document document = document::testing::generateScreenplay(12, seed);
+    const SearchableText fromTree = buildSearchableText(document);
+    const auto fromText = buildSearchableText(std::string_view(document::writeDocument(document)));
+    ASSERT_TRUE(fromText.has_value());
+    EXPECT_EQ(fromText->text, fromTree.text);
+    EXPECT_EQ(fromText->folded, fromTree.folded);
+    ASSERT_EQ(fromText->blocks.size(), fromTree.blocks.size());
+    for (std::size_t i = 0; i < fromTree.blocks.size(); ++i) {
+      EXPECT_EQ(fromText->blocks[i].type, fromTree.blocks[i].type);
+      EXPECT_EQ(fromText->blocks[i].nodeIndex, fromTree.blocks[i].nodeIndex);
+      EXPECT_EQ(fromText->blocks[i].start, fromTree.blocks[i].start);
+    }
+  }
+  // Keys in another order than the program writes them, as importers may write them.
+  const auto reordered = buildSearchableText(std::string_view(
+      R"({"root":{"type":"root","children":[{"children":[{"text":"Hi","type":"text"}],"scriptType":"action",)"
+      R"("type":"script-paragraph"},{"type":"page-break"},{"type":"outline","outlineLevel":1,)"
+      R"("children":[{"type":"text","text":"# Act"}]}]}})"));
+  ASSERT_TRUE(reordered.has_value());
+  EXPECT_EQ(reordered->text, U"Hi\n# Act");
+  EXPECT_EQ(reordered->blocks.at(1).nodeIndex, 2u);
+  EXPECT_EQ(reordered->blocks.at(1).type, "outline");
+  EXPECT_FALSE(buildSearchableText(std::string_view("{\"root\":")).has_value());
 }
 
 }  // namespace
