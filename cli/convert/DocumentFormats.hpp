@@ -8,12 +8,20 @@
 
 #include "engine/common/Result.hpp"
 #include "engine/document/Node.hpp"
+#include "engine/interchange/TitlePage.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace varlune::cli {
 
 // What travels from a reader to a writer: the script's text, and whatever else a format carries along.
 struct ConvertedScript {
   document::Document document;
+  std::optional<interchange::TitlePage> titlePage;  // from --title-page; the writers print it
+  std::string title;                                // names the script inside a PDF
+  std::vector<std::string> warnings;                // what a reader skipped or changed, for standard error
 };
 
 using ScriptReader = Result<ConvertedScript> (*)(std::string_view bytes);
@@ -24,6 +32,7 @@ struct DocumentFormat {
   std::string_view name;       // for messages: "stored document"
   ScriptReader read;           // nullptr when the format can only be written
   ScriptWriter write;          // nullptr when the format can only be read
+  std::uintmax_t maxInputBytes = 0;  // larger input files are refused before they are read; 0: no limit
 };
 
 // Every format, in the order the usage text lists them.
