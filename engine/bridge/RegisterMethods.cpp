@@ -1,4 +1,5 @@
 #include "engine/bridge/RegisterMethods.hpp"
+#include "engine/bridge/areas/InterchangeMethods.hpp"
 
 namespace varlune::bridge {
 
@@ -7,6 +8,7 @@ void registerMethods(MethodTable& table, EngineContext& context) {
   registerConfigMethods(table, context);
   StoreRuntime& store = registerStoreMethods(table, context);
   registerAnalysisMethods(table, context, store);
+  registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 
 }  // namespace varlune::bridge

@@ -1,0 +1,187 @@
+#include "engine/bridge/areas/InterchangeMethods.hpp"
+
+#include "engine/interchange/Interchange.hpp"
+#include "engine/interchange/TitlePage.hpp"
+#include "engine/interchange/pagination/ScreenInput.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace varlune::bridge {
+namespace {
+
+// One thread that runs jobs in order; stopping it waits for the job that is running and drops the rest.
+class WorkerThread {
+ public:
+  WorkerThread() : thread_([this] { run(); }) {}
+  ~WorkerThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[(value >> 18) & 63];
+    out += kAlphabet[(value >> 12) & 63];
+    out += kAlphabet[(value >> 6) & 63];
+    out += kAlphabet[value & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[(value >> 18) & 63];
+    out += kAlphabet[(value >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(value >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+Json importAnswer(const interchange::ImportOutcome& outcome) {
+  if (!outcome.success) {
+    Json answer{{"success", false}, {"error", outcome.error}};
+    if (!outcome.errorName.empty()) answer["errorName"] = outcome.errorName;
+    if (!outcome.errorCode.empty()) answer["code"] = outcome.errorCode;
+    return answer;
+  }
+  return Json{{"success", true}, {"content", outcome.content}, {"warnings", outcome.warnings}};
+}
+
+// A missing or null title page is none; a malformed one is reported like any other failure.
+Result<std::optional<interchange::TitlePage>> titlePageParam(const Json& params) {
+  const auto found = params.find("titlePage");
+  if (found == params.end() || found->is_null()) return std::optional<interchange::TitlePage>();
+  auto titlePage = interchange::titlePageFromJson(nlohmann::json::parse(found->dump()));
+  if (!titlePage) return Result<std::optional<interchange::TitlePage>>::failure(titlePage.error());
+  return std::optional<interchange::TitlePage>(std::move(titlePage).value());
+}
+
+Json failed(const std::string& error) { return Json{{"success", false}, {"error", error}}; }
+
+const std::vector<Param> kImportParams{{"text", ParamType::String}, {"fileName", ParamType::String, false}};
+const std::vector<Param> kExportParams{{"document", ParamType::String},
+                                       {"title", ParamType::String},
+                                       {"titlePage", ParamType::Object, false, true}};
+
+std::optional<std::string_view> fileNameParam(const Json& params) {
+  const auto found = params.find("fileName");
+  if (found == params.end()) return std::nullopt;
+  return found->get_ref<const std::string&>();
+}
+
+}  // namespace
+
+BackgroundRunner workerThreadRunner(EngineContext& context) {
+  WorkerThread& worker = context.keep(std::make_unique<WorkerThread>());
+  return [&worker](std::function<void()> job) { worker.submit(std::move(job)); };
+}
+
+void registerInterchangeMethods(MethodTable& table, EngineContext& context, BackgroundRunner background) {
+  table.addSync("interchange.importFountain", kImportParams, [](const Json& params) -> Result<Json> {
+    return importAnswer(interchange::importScript(interchange::ImportKind::Fountain,
+                                                  params["text"].get_ref<const std::string&>(),
+                                                  fileNameParam(params)));
+  });
+
+  table.addSync("interchange.importFdx", kImportParams, [](const Json& params) -> Result<Json> {
+    return importAnswer(interchange::importScript(interchange::ImportKind::Fdx,
+                                                  params["text"].get_ref<const std::string&>(),
+                                                  fileNameParam(params)));
+  });
+
+  const auto textExport = [](auto exporter) {
+    return [exporter](const Json& params) -> Result<Json> {
+      const auto titlePage = titlePageParam(params);
+      if (!titlePage) return failed(titlePage.error());
+      const Result<interchange::ExportedFile> file =
+          exporter(params["document"].get_ref<const std::string&>(), params["title"].get_ref<const std::string&>(),
+                   titlePage->value_or(interchange::TitlePage{}));
+      if (!file) return failed(file.error());
+      return Json{{"success", true}, {"fileName", file->fileName}, {"mediaType", file->mediaType},
+                  {"content", file->bytes}};
+    };
+  };
+  table.addSync("interchange.exportFountain", kExportParams, textExport(interchange::exportFountainFile));
+  table.addSync("interchange.exportFdx", kExportParams, textExport(interchange::exportFdxFile));
+
+  // The PDF is drawn on the worker; `saved` stays false because the engine hands the bytes back and the
+  // interface's save dialog or download writes them.
+  table.add("interchange.exportPdf", kExportParams,
+            [&context, background](const Json& params, const Responder& responder) {
+              const auto titlePage = titlePageParam(params);
+              if (!titlePage) {
+                responder.resolve(Json{{"success", false}, {"saved", false}, {"error", titlePage.error()}});
+                return;
+              }
+              background([&context, responder, titlePage = *titlePage,
+                          document = params["document"].get<std::string>(),
+                          title = params["title"].get<std::string>()] {
+                const Result<interchange::ExportedFile> file = interchange::exportPdfFile(document, title, titlePage);
+                Json answer = file ? Json{{"success", true},           {"saved", false},
+                                          {"fileName", file->fileName}, {"mediaType", file->mediaType},
+                                          {"data", base64(file->bytes)}}
+                                   : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
+                context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
+              });
+            });
+
+  table.addSync("interchange.paginate", {{"document", ParamType::String}}, [](const Json& params) -> Result<Json> {
+    const auto starts = interchange::screenPageStarts(params["document"].get_ref<const std::string&>());
+    if (!starts) return Result<Json>::failure(starts.error());
+    Json pageStarts = Json::array();
+    for (const interchange::PageStart& start : *starts) {
+      pageStarts.push_back({{"key", start.key},
+                            {"index", std::stoul(start.key)},
+                            {"pageNumber", start.pageNumber},
+                            {"isManualBreak", start.isManualBreak}});
+    }
+    return Json{{"pageStarts", pageStarts}};
+  });
+}
+
+}  // namespace varlune::bridge

@@ -1,0 +1,24 @@
+// Import, export and page estimate over the bridge: Fountain and Final Draft texts in, stored documents out; stored
+// documents out as Fountain, Final Draft or PDF (bytes in base64); the on-screen page starts for the editor's page
+// separators. Every import and export answers with `success` and, on failure, `error` (the PDF export also with
+// `saved`), never with a bridge error, so that the interface shows the message as it stands.
+#pragma once
+
+#include "engine/bridge/EngineContext.hpp"
+#include "engine/bridge/MethodTable.hpp"
+
+#include <functional>
+
+namespace varlune::bridge {
+
+// Runs a slow job (a PDF export) away from the loop; the job posts its answer back to the loop itself.
+using BackgroundRunner = std::function<void(std::function<void()> job)>;
+
+// A runner with one worker thread, kept by the context until the engine stops.
+BackgroundRunner workerThreadRunner(EngineContext& context);
+
+// Registers `interchange.importFountain`, `interchange.importFdx`, `interchange.exportFountain`,
+// `interchange.exportFdx`, `interchange.exportPdf` and `interchange.paginate`.
+void registerInterchangeMethods(MethodTable& table, EngineContext& context, BackgroundRunner background);
+
+}  // namespace varlune::bridge
