@@ -3,6 +3,7 @@
 // in a real database file, as a writer with a large library would run it.
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/search/ScriptSearch.hpp"
+#include "engine/analysis/search/SearchableText.hpp"
 #include "engine/analysis/search/StoreSearchSource.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 #include "engine/common/ManualScheduler.hpp"
@@ -114,6 +115,38 @@ void searchLibrary(benchmark::State& state, const std::string& query, bool warm)
 void BM_Search200Scripts_NoMatch_Cold(benchmark::State& state) { searchLibrary(state, "zebra crossing", false); }
 void BM_Search200Scripts_NoMatch_Warm(benchmark::State& state) { searchLibrary(state, "zebra crossing", true); }
 void BM_Search200Scripts_CommonWord_Warm(benchmark::State& state) { searchLibrary(state, "the", true); }
+// Where a search's time goes: reading the 200 records, decoding their content, reading the block texts.
+void BM_Library_ReadScriptRecords(benchmark::State& state) {
+  Library& lib = library();
+  store::ContentManager contents(lib.clock());
+  for (auto _ : state) {
+    StoreSearchSource source(lib.database(), contents);
+    auto scripts = source.scriptsOfProjects({"project-bench"});
+    benchmark::DoNotOptimize(scripts);
+  }
+}
+void BM_Library_DecodeContent(benchmark::State& state) {
+  Library& lib = library();
+  StoreSearchSource reader(lib.database(), *std::make_unique<store::ContentManager>(lib.clock()));
+  const auto scripts = reader.scriptsOfProjects({"project-bench"}).value();
+  for (auto _ : state) {
+    for (const auto& script : scripts) benchmark::DoNotOptimize(store::decompressContent(script.content));
+  }
+}
+void BM_Library_BuildSearchableText(benchmark::State& state) {
+  Library& lib = library();
+  store::ContentManager contents(lib.clock());
+  StoreSearchSource source(lib.database(), contents);
+  const std::vector<SearchScript> scripts = source.scriptsOfProjects({"project-bench"}).value();
+  std::vector<std::string> texts;
+  for (const auto& script : scripts) texts.push_back(source.loadContent(script).value());
+  for (auto _ : state) {
+    for (const auto& text : texts) benchmark::DoNotOptimize(buildSearchableText(std::string_view(text)));
+  }
+}
+BENCHMARK(BM_Library_ReadScriptRecords)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Library_DecodeContent)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Library_BuildSearchableText)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Search200Scripts_NoMatch_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Search200Scripts_NoMatch_Warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search200Scripts_CommonWord_Warm)->Unit(benchmark::kMillisecond);
