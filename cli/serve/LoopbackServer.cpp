@@ -49,6 +49,8 @@ LoopbackServer::LoopbackServer(bridge::Engine& engine, const host::AssetStore& a
       server_(std::make_unique<httplib::Server>()),
       streams_(std::make_shared<EventStreams>()) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  // Small request-answer exchanges: waiting to coalesce packets would add tens of milliseconds to every call.
+  server_->set_tcp_nodelay(true);
   routes();
 }
 

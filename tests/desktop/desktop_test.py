@@ -75,7 +75,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         log = open(os.path.join(root, "Xvfb.log"), "wb")
         self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
             env=self.env, stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_end,)))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

@@ -34,6 +34,7 @@ void BM_HttpBridgeRoundTrip(benchmark::State& state) {
   RunningServer running;
   httplib::Client client("127.0.0.1", running.port);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   const httplib::Headers headers{{"Authorization", "Bearer " + running.token},
                                  {"Origin", "http://127.0.0.1:" + std::to_string(running.port)}};
   for (auto _ : state) {
@@ -47,6 +48,7 @@ void BM_HttpServeEntryPage(benchmark::State& state) {
   RunningServer running;
   httplib::Client client("127.0.0.1", running.port);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   for (auto _ : state) {
     auto answer = client.Get("/");
     if (!answer || answer->status != 200) state.SkipWithError("the build carries no interface");
