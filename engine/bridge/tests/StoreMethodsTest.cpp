@@ -1,4 +1,5 @@
 // The store's bridge methods, dispatched as JSON calls against a real database in a temporary folder.
+#include "engine/bridge/Engine.hpp"
 #include "engine/bridge/areas/StoreMethods.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/config/Configuration.hpp"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 
 namespace varlune::bridge {
 namespace {
@@ -121,6 +123,21 @@ TEST_F(StoreMethodsTest, ReportsAFailedOpeningAndTriesAgainOnTheNextCall) {
   fresh.dispatch(Json{{"id", 2}, {"method", "kv.get"}, {"params", {{"key", "theme"}}}},
                  [&](Json a) { answer = std::move(a); });
   EXPECT_TRUE(answer.contains("result")) << answer.dump();
+}
+
+// Through the engine as the transports run it: the database lives in the engine's data folder.
+TEST_F(StoreMethodsTest, TheEngineOpensTheDatabaseInItsDataFolder) {
+  Engine engine(folder / "profile");
+  const auto send = [&engine](Json request) {
+    std::promise<Json> answered;
+    engine.call(std::move(request), [&](Json answer) { answered.set_value(std::move(answer)); });
+    return answered.get_future().get();
+  };
+  const Json opened = send({{"id", 1}, {"method", "store.open"}});
+  EXPECT_EQ(opened["result"]["file"], (folder / "profile" / store::LocalDatabase::kFileName).string());
+  EXPECT_EQ(send({{"id", 2}, {"method", "kv.set"}, {"params", {{"key", "varlune_lang"}, {"value", "fr"}}}})["result"],
+            true);
+  EXPECT_EQ(send({{"id", 3}, {"method", "kv.get"}, {"params", {{"key", "varlune_lang"}}}})["result"], "fr");
 }
 
 }  // namespace
