@@ -90,6 +90,12 @@ async function selectionTaken(page) {
   await page.waitForFunction(() => window.__varluneEditor.hasTextSelection());
 }
 
+/** Presses a key that moves the caret and waits until the editor holds a plain caret again. */
+export async function pressToCaret(page, key) {
+  await page.keyboard.press(key);
+  await page.waitForFunction(() => window.__varluneEditor.hasCaret());
+}
+
 /** Clicks into the script text and waits until the editor holds the caret. */
 export async function clickIntoEditor(page) {
   await page.click(CONTENT);

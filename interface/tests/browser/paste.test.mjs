@@ -2,7 +2,7 @@
 // back with its element types, outline levels and comment marks.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { blocks, caretAtStartOf, clickIntoEditor, CONTENT, copySelection, loadDocument, pasteData, startSession, storedDocument } from './editorPage.mjs';
+import { blocks, caretAtStartOf, clickIntoEditor, CONTENT, copySelection, loadDocument, pasteData, pressToCaret, startSession, storedDocument } from './editorPage.mjs';
 
 let session;
 before(async () => {
@@ -73,7 +73,8 @@ describe('paste', () => {
     assert.match(clipboard['text/html'], /data-outline-level="1"/);
     assert.match(clipboard['text/html'], /class="inline-comment"/);
 
-    await page.keyboard.press('Control+End');
+    // The editor takes up the moved caret asynchronously; pasting before it would replace the whole selection.
+    await pressToCaret(page, 'Control+End');
     await pasteData(page, clipboard);
     const pasted = await blocks(page);
     assert.deepEqual(pasted.slice(0, 3), [['#1', '# Act'], ['character', 'BOB'], ['dialogue', 'Well noted']]);

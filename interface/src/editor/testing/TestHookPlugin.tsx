@@ -10,6 +10,8 @@ export interface EditorTestHook {
   getStoredDocument(): string;
   /** True once the editor holds a text selection or caret (it follows the page's selection asynchronously). */
   hasTextSelection(): boolean;
+  /** True once the editor holds a plain caret (no selected text). */
+  hasCaret(): boolean;
   loadStoredDocument(text: string): LoadResult;
   /** Resolves with the time (performance.now) at which the next committed content change was seen. */
   nextCommit(): Promise<number>;
@@ -31,6 +33,11 @@ export function TestHookPlugin(): null {
     window.__varluneEditor = {
       getStoredDocument: () => writeStoredDocument(editor.getEditorState()),
       hasTextSelection: () => editor.getEditorState().read(() => $isRangeSelection($getSelection())),
+      hasCaret: () =>
+        editor.getEditorState().read(() => {
+          const selection = $getSelection();
+          return $isRangeSelection(selection) && selection.isCollapsed();
+        }),
       loadStoredDocument: (text) => loadScriptContent(editor, text),
       nextCommit: () =>
         new Promise((resolve) => {
