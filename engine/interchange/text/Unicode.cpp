@@ -1,5 +1,7 @@
 #include "engine/interchange/text/Unicode.hpp"
 
+#include "engine/common/Utf8.hpp"
+
 #include <unicode/unistr.h>
 #include <unicode/locid.h>
 
@@ -106,10 +108,7 @@ std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t i) {
   return isWhiteSpace(decodeAt(text, i, length)) ? length : 0;
 }
 
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
+bool isWhiteSpace(char32_t c) { return utf8::isScriptWhiteSpace(c); }
 
 std::string trim(std::string_view text) { return std::string(trimView(text)); }
 
