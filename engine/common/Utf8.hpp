@@ -53,6 +53,31 @@ inline char32_t decodeCodePoint(std::string_view text, std::size_t& pos) {
   return value;
 }
 
+// The byte count of the well-formed UTF-8 sequence at text[i] (1 for ASCII), or 0 when the bytes there are not one:
+// overlong forms, surrogates and values above U+10FFFF included.
+inline std::size_t validSequenceLength(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  auto continuation = [&](std::size_t k) { return i + k < text.size() && (at(k) & 0xC0) == 0x80; };
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!continuation(1) || !continuation(2)) return 0;
+    if (b0 == 0xE0 && at(1) < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && at(1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+    if (b0 == 0xF0 && at(1) < 0x90) return 0;   // overlong
+    if (b0 == 0xF4 && at(1) >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Encodes c as UTF-8. A lone surrogate is written as its three-byte form, so text that came from a UTF-16 string
+// holding one survives the way a script engine keeps it.
 inline void appendCodePoint(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

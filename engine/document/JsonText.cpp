@@ -1,5 +1,7 @@
 #include "engine/document/JsonText.hpp"
 
+#include "engine/common/Utf8.hpp"
+
 #include <charconv>
 
 namespace varlune::document {
@@ -8,28 +10,6 @@ namespace {
 
 constexpr char HEX[] = "0123456789abcdef";
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
-
-// The byte count of the valid UTF-8 sequence starting at `i`, or 0 when the bytes there are not one (overlong forms,
-// surrogates and values above U+10FFFF included).
-std::size_t validSequenceLength(std::string_view text, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  auto continuation = [&](std::size_t k) { return i + k < text.size() && (at(k) & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (b0 == 0xE0 && at(1) < 0xA0) return 0;   // overlong
-    if (b0 == 0xED && at(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (b0 == 0xF0 && at(1) < 0x90) return 0;  // overlong
-    if (b0 == 0xF4 && at(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
 
 // A three-byte WTF-8 sequence for a UTF-16 surrogate (U+D800 to U+DFFF), which UTF-8 does not allow.
 bool isSurrogate(std::string_view text, std::size_t i) {
@@ -50,7 +30,7 @@ void appendJsonString(std::string& out, std::string_view text) {
       continue;
     }
     if (byte >= 0x80) {
-      const std::size_t length = validSequenceLength(text, i);
+      const std::size_t length = utf8::validSequenceLength(text, i);
       if (length != 0) {
         i += length;
         continue;

@@ -1,5 +1,7 @@
 #include "engine/document/JsonValue.hpp"
 
+#include "engine/common/Utf8.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -13,48 +15,6 @@ const JsonValue* JsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
-namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {  // lone surrogates too: three-byte WTF-8
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The byte count of the valid UTF-8 sequence at `i`, or 0.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  auto continuation = [&](std::size_t k) { return i + k < text.size() && (at(k) & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (b0 == 0xE0 && at(1) < 0xA0) return 0;
-    if (b0 == 0xED && at(1) >= 0xA0) return 0;
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (b0 == 0xF0 && at(1) < 0x90) return 0;
-    if (b0 == 0xF4 && at(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
-
-}  // namespace
 
 class JsonParser {
  public:
@@ -231,7 +191,7 @@ class JsonParser {
       }
       if (c < 0x20) return fail("control character in a string");
       if (c >= 0x80) {
-        const std::size_t length = utf8SequenceLength(text_, position_);
+        const std::size_t length = utf8::validSequenceLength(text_, position_);
         if (length == 0) {
           out += "\xEF\xBF\xBD";
           ++position_;
@@ -269,7 +229,7 @@ class JsonParser {
               position_ = save;
             }
           }
-          appendUtf8(out, unit);
+          utf8::appendCodePoint(out, unit);
           break;
         }
         default:

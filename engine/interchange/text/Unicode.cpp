@@ -33,30 +33,6 @@ char32_t next(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// Length of the valid UTF-8 sequence starting at i, or 0 when the bytes there are not one.
-std::size_t validSequenceLength(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const auto continuation = [&](std::size_t k) { return k < s.size() && (byte(k) & 0xC0u) == 0x80u; };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(i + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(i + 1) || !continuation(i + 2)) return 0;
-    const unsigned char second = byte(i + 1);
-    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-    if (lead == 0xED && second >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) return 0;
-    const unsigned char second = byte(i + 1);
-    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
-    if (lead == 0xF4 && second >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 // Byte ranges of the first and last non-white-space code points.
 std::string_view trimView(std::string_view s) {
   std::size_t begin = 0;
@@ -84,7 +60,7 @@ std::string sanitizeUtf8(std::string_view bytes) {
   std::size_t i = 0;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < bytes.size()) {
-    const std::size_t length = validSequenceLength(bytes, i);
+    const std::size_t length = utf8::validSequenceLength(bytes, i);
     if (length == 0) {
       out += "\xEF\xBF\xBD";
       i += 1;
