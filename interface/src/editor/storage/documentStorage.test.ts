@@ -65,6 +65,46 @@ describe('loading and storing', () => {
     expect(saves[0]?.storedDocument).toContain('"text":"AB"');
   });
 
+  it('saves at least every SAVE_MAX_WAIT_TIME while the writer keeps typing without a pause', () => {
+    const { editor, saves } = setUp();
+    loadScriptContent(editor, '');
+    const keyEvery = CONFIG.SAVE_DEBOUNCE_TIME / 4;
+    const typeFor = (ms: number): void => {
+      for (let elapsed = 0; elapsed < ms; elapsed += keyEvery) {
+        typeText(editor, 'k');
+        vi.advanceTimersByTime(keyEvery);
+      }
+    };
+    typeFor(CONFIG.SAVE_MAX_WAIT_TIME - keyEvery);
+    expect(saves).toEqual([]);
+    typeFor(keyEvery);
+    expect(saves).toHaveLength(1);
+    const keysAtFirstSave = (saves[0]?.storedDocument.match(/k/g) ?? []).length;
+    expect(keysAtFirstSave).toBe(CONFIG.SAVE_MAX_WAIT_TIME / keyEvery);
+    // The next window starts with the next change, not with the save.
+    typeFor(CONFIG.SAVE_MAX_WAIT_TIME);
+    expect(saves).toHaveLength(2);
+    // One more key and the writer stops: it is saved a debounce later, and nothing after that.
+    typeText(editor, 'z');
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME - 1);
+    expect(saves).toHaveLength(2);
+    vi.advanceTimersByTime(1);
+    expect(saves).toHaveLength(3);
+    vi.advanceTimersByTime(CONFIG.SAVE_MAX_WAIT_TIME * 2);
+    expect(saves).toHaveLength(3);
+  });
+
+  it('drops the pending save when a scene reorder stores newer text', () => {
+    const { editor, saves } = setUp();
+    loadScriptContent(editor, '');
+    typeText(editor, 'typed');
+    typeText(editor, '-moved', SCENE_REORDER_TAG);
+    vi.advanceTimersByTime(CONFIG.SAVE_MAX_WAIT_TIME * 2);
+    expect(saves).toHaveLength(1);
+    expect(saves[0]).toEqual(expect.objectContaining({ recomputeEntities: false }));
+    expect(saves[0]?.storedDocument).toContain('typed-moved');
+  });
+
   it('ignores merged steps and selection moves, and hands a scene reorder over at once', () => {
     const { editor, saves } = setUp();
     loadScriptContent(editor, '');
