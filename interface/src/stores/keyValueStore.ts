@@ -1,0 +1,25 @@
+// The local key-value store (small persistent texts by key: "varlune_lang", "theme", ...). It lives in the engine's
+// database; the interface reaches it over the bridge. Reads that fail count as "nothing stored".
+import { engine } from '../engine/engineBridge';
+import type { EngineBridge } from '../engine/bridgeTypes';
+
+export interface KeyValueStore {
+  get(key: string): Promise<string | null>;
+  set(key: string, value: string): Promise<void>;
+}
+
+export function bridgeKeyValueStore(bridge: () => EngineBridge = engine): KeyValueStore {
+  return {
+    async get(key) {
+      try {
+        const value = await bridge().call<string | null>('kv.get', { key });
+        return typeof value === 'string' ? value : null;
+      } catch {
+        return null;
+      }
+    },
+    async set(key, value) {
+      await bridge().call('kv.set', { key, value });
+    },
+  };
+}
