@@ -14,6 +14,7 @@ import mobile from './mobile.json';
 import notifications from './notifications.json';
 import toasts from './toasts.json';
 import historyPanel from './historyPanel.json';
+import workspace from './workspace.json';
 
 export const english = {
   common,
@@ -30,4 +31,5 @@ export const english = {
   notifications,
   toasts,
   historyPanel,
+  workspace,
 };
