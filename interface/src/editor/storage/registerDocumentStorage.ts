@@ -24,11 +24,17 @@ export interface DocumentStorage {
   dispose(): void;
 }
 
+export interface DocumentStorageOptions {
+  readonly debounceMs?: number;
+  readonly maxWaitMs?: number;
+  /** Told whenever a change starts waiting for its save (for the "unsaved" state). */
+  readonly onPending?: () => void;
+}
+
 export function registerDocumentStorage(
   editor: LexicalEditor,
   store: (save: DocumentSave) => void,
-  debounceMs: number = CONFIG.SAVE_DEBOUNCE_TIME,
-  maxWaitMs: number = CONFIG.SAVE_MAX_WAIT_TIME,
+  { debounceMs = CONFIG.SAVE_DEBOUNCE_TIME, maxWaitMs = CONFIG.SAVE_MAX_WAIT_TIME, onPending }: DocumentStorageOptions = {},
 ): DocumentStorage {
   let scriptId: string | null = null;
   let pending: DocumentSave | null = null;
@@ -79,6 +85,7 @@ export function registerDocumentStorage(
     }
     timer = setTimeout(flush, debounceMs);
     maxWaitTimer ??= setTimeout(flush, maxWaitMs);
+    onPending?.();
   });
 
   return {
