@@ -52,7 +52,7 @@ describe('UIStore preferences', () => {
       localModifiedAt: 1234,
       syncStatus: 'pending',
     });
-    expect(writes[0]).not.toHaveProperty('activeScriptId');
+    expect(writes[0]).toHaveProperty('activeScriptId', '');
   });
 
   it('drops a load answer that arrives after the user changed, and keeps what the writer changed during a load', async () => {

@@ -1,7 +1,8 @@
 // Where the UIStore reads and writes the preferences record: the engine's userPreferences area over the bridge.
 // Tests hand the store a gateway over the fake engine instead.
-import { engine } from '../engine/engineBridge';
+import { createEngineApi, type UserPreferencesRecord } from '../engine/api';
 import type { EngineBridge } from '../engine/bridgeTypes';
+import { engine } from '../engine/engineBridge';
 
 export type PreferencesRecord = Record<string, unknown>;
 
@@ -14,11 +15,10 @@ export interface PreferencesGateway {
 export function bridgePreferencesGateway(bridge: () => EngineBridge = engine): PreferencesGateway {
   return {
     async load(userId) {
-      const found = await bridge().call<PreferencesRecord | null>('userPreferences.load', { userId });
-      return found ?? null;
+      return (await createEngineApi(bridge()).userPreferences.load({ userId })) ?? null;
     },
     async save(record) {
-      await bridge().call('userPreferences.save', { fields: record });
+      await createEngineApi(bridge()).userPreferences.save({ fields: record as UserPreferencesRecord });
     },
   };
 }

@@ -119,7 +119,9 @@ export function recordFromFields(fields: SavedUIFields, extras: RecordExtras): S
     record[recordFieldName(field)] = fields[field];
   }
   if (fields.uiOrder !== null) record.uiOrder = fields.uiOrder;
-  if (extras.activeScriptId !== null) record.activeScriptId = extras.activeScriptId;
+  // The engine merges a saved record into the stored one field by field and refuses nulls, so "no script" is
+  // written as an empty text (read back as none) rather than left out, which would keep the old id.
+  record.activeScriptId = extras.activeScriptId ?? '';
   if (extras.keyboardShortcuts !== null) record.keyboardShortcuts = extras.keyboardShortcuts;
   record.localModifiedAt = extras.now;
   record.syncStatus = 'pending';
