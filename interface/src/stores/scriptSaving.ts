@@ -25,6 +25,8 @@ export interface ContentSave {
 
 interface ScriptSaveState {
   pending: string | null;
+  /** The editor holds changes it has not handed over yet (waiting for the pause). */
+  editorPending: boolean;
   running: boolean;
   retryTimer: ReturnType<typeof setTimeout> | null;
   failures: number;
@@ -46,7 +48,7 @@ export function setSaveFailureNotifier(notifier: SaveFailureNotifier): void {
 function stateOf(scriptId: string): ScriptSaveState {
   let state = states.get(scriptId);
   if (state === undefined) {
-    state = { pending: null, running: false, retryTimer: null, failures: 0, lastAppliedAt: 0, waiters: [] };
+    state = { pending: null, editorPending: false, running: false, retryTimer: null, failures: 0, lastAppliedAt: 0, waiters: [] };
     states.set(scriptId, state);
   }
   return state;
@@ -60,7 +62,13 @@ function showStatus(scriptId: string): void {
   if (!isActive(scriptId)) return;
   const state = stateOf(scriptId);
   const store = useScriptStore.getState();
-  const status = state.running ? 'saving' : state.failures > 0 ? 'error' : state.pending !== null ? 'pending' : 'saved';
+  const status = state.running
+    ? 'saving'
+    : state.failures > 0
+      ? 'error'
+      : state.pending !== null || state.editorPending
+        ? 'pending'
+        : 'saved';
   if (store.saveStatus !== status) store.setSaveStatus(status);
 }
 
@@ -186,6 +194,7 @@ function scheduleRetry(scriptId: string): void {
 export function onEditorContentChange(save: ContentSave): void {
   const state = stateOf(save.scriptId);
   state.pending = save.content;
+  state.editorPending = false;
   if (state.retryTimer !== null) {
     clearTimeout(state.retryTimer);
     state.retryTimer = null;
@@ -197,9 +206,8 @@ export function onEditorContentChange(save: ContentSave): void {
 /** Marks the active script as holding edits that wait for the pause. */
 export function markContentPending(scriptId: string): void {
   const state = stateOf(scriptId);
-  if (!state.running && state.failures === 0 && isActive(scriptId)) {
-    useScriptStore.getState().setSaveStatus('pending');
-  }
+  state.editorPending = true;
+  showStatus(scriptId);
 }
 
 /**
