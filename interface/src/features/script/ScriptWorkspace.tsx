@@ -1,4 +1,4 @@
-// The script view's centre: the title page above the script text, in one scrolling column, and the save state. The
+// The script view's centre: the title page above the script text, in one scrolling column. The
 // editor is made afresh for each active script and opened with the content and caret the activation read; later
 // changes of the stored content (saves) do not reload it. A script whose stored text cannot be read opens read-only.
 import { useState, type JSX } from 'react';
@@ -8,7 +8,6 @@ import { useT } from '../../i18n';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
 import { ImportContentPlugin } from './ImportContentPlugin';
-import { SaveStatusIndicator } from './SaveStatusIndicator';
 import { ScriptStoragePlugin } from './ScriptStoragePlugin';
 import { ScrollToScenePlugin } from './ScrollToScenePlugin';
 import { TitlePagePanel } from './TitlePagePanel';
@@ -55,9 +54,6 @@ export function ScriptWorkspace(): JSX.Element | null {
   }
   return (
     <div className="script-workspace" data-script-id={activeScriptId}>
-      <div className="script-workspace__status">
-        <SaveStatusIndicator />
-      </div>
       <div className="script-workspace__scroll">
         <div className="script-workspace__column">
           <TitlePagePanel />
