@@ -1,11 +1,12 @@
 // The window's layout. Until the preferences are known (and while the last script is being reopened) a skeleton
 // stands in; then the wide layout of resizable panels, or below the breakpoint the narrow layout with drawers.
-import { useRef, type JSX } from 'react';
+import { useEffect, useRef, type JSX } from 'react';
 import { useUIStore } from '../stores/UIStore';
 import { DesktopLayout } from './DesktopLayout';
 import { LayoutSkeleton } from './LayoutSkeleton';
 import { NarrowLayout } from './NarrowLayout';
 import { usePageTitle } from './pageTitle';
+import { installRegionCycling } from './regionCycling';
 import { historyPanelOf, secondarySidebarOf } from './secondarySidebar';
 import { useShellSlots } from './shellSlots';
 import { useWideWindow } from './useWideWindow';
@@ -47,6 +48,7 @@ function Layout(): JSX.Element {
 
 export function AppShell(): JSX.Element {
   const { slots, version } = useShellSlots();
+  useEffect(() => installRegionCycling(), []);
   const Initializer = slots.Initializer;
   const dialogs = slots.dialogs;
   const body = (

@@ -82,7 +82,7 @@ export function DesktopLayout({
             minSize={percent(SCENE_SIDEBAR_PERCENT.min)}
             maxSize={percent(SCENE_SIDEBAR_PERCENT.max)}
           >
-            <aside className="sidebar secondary-sidebar" data-testid="secondary-sidebar">
+            <aside className="sidebar secondary-sidebar" data-testid="secondary-sidebar" data-shell-region="secondary-sidebar">
               <SecondarySidebar />
             </aside>
           </Panel>
@@ -109,7 +109,7 @@ export function DesktopLayout({
               minSize={percent(HISTORY_PANEL_PERCENT.min)}
               maxSize={percent(HISTORY_PANEL_PERCENT.max)}
             >
-              <aside className="sidebar history-panel">
+              <aside className="sidebar history-panel" data-shell-region="history-panel">
                 <HistoryPanel />
               </aside>
             </Panel>

@@ -11,9 +11,15 @@ export function MainContent({ wide }: { wide: boolean }): JSX.Element {
   const views = useShellSlots((state) => state.slots.views);
   if (view === 'script') return <ScriptView wide={wide} />;
   const Registered = views[view];
-  if (Registered !== undefined) return <Registered />;
+  if (Registered !== undefined) {
+    return (
+      <div className="view" data-shell-region="content">
+        <Registered />
+      </div>
+    );
+  }
   return (
-    <div className="view-placeholder">
+    <div className="view-placeholder" data-shell-region="content">
       <h1 className="view-placeholder__title">{t(`pageTitles.${view}` as TextKey)}</h1>
     </div>
   );

@@ -7,7 +7,7 @@ import { useShellSlots } from './shellSlots';
 export function MainSidebarFrame(): JSX.Element {
   const { MainSidebarHeader, MainSidebar, MainSidebarFooter } = useShellSlots((state) => state.slots);
   return (
-    <nav className="sidebar main-sidebar" aria-label={APP_NAME} data-testid="main-sidebar">
+    <nav className="sidebar main-sidebar" aria-label={APP_NAME} data-testid="main-sidebar" data-shell-region="main-sidebar">
       <div className="sidebar__header">
         {MainSidebarHeader !== null ? (
           <MainSidebarHeader />

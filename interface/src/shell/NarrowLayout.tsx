@@ -33,7 +33,7 @@ export function NarrowLayout({
 
   return (
     <div className="narrow">
-      <header className="topbar">
+      <header className="topbar" data-shell-region="topbar">
         <IconButton
           label={t('mobile.nav.scripts')}
           icon={<MenuIcon />}

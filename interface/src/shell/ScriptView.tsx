@@ -37,13 +37,13 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
       onPointerLeave={reveal.onPointerLeave}
       data-testid="script-view"
     >
-      <div className="script-toolbar script-toolbar--top" data-shown={topShown} role="toolbar" data-testid="script-toolbar">
+      <div className="script-toolbar script-toolbar--top" data-shown={topShown} role="toolbar" data-testid="script-toolbar" data-shell-region="toolbar">
         <div className="script-toolbar__start">{ScriptToolbarStart !== null && <ScriptToolbarStart />}</div>
         <div className="script-toolbar__end">
           <LayoutMenu />
         </div>
       </div>
-      <div className="script-view__editor">
+      <div className="script-view__editor" data-shell-region="editor">
         <ScriptWorkspace />
       </div>
       {ScriptToolbarBottom !== null && (

@@ -11,7 +11,7 @@ export function WelcomeCard(): JSX.Element {
   const name = useCurrentUserName();
   const openNewScriptDialog = useUIStore((state) => state.openNewScriptDialog);
   return (
-    <div className="welcome">
+    <div className="welcome" data-shell-region="content">
       <section className="welcome__card" aria-labelledby="welcome-title">
         <VarluneMark size={56} className="welcome__mark" />
         <h1 id="welcome-title" className="welcome__title">
