@@ -121,3 +121,28 @@ test('a window narrower than 768 px shows the sidebars as drawers', { skip }, as
     await server.close();
   }
 });
+
+test('unlocked toolbars hide and come back while the pointer is near the top of the editor', { skip }, async () => {
+  const server = await startServe();
+  try {
+    const page = await openWorkspace(server, 1200);
+    const shown = () => page.getByTestId('script-toolbar').getAttribute('data-shown');
+    assert.equal(await shown(), 'true');
+    await chooseLayout(page, 'Lock Toolbars');
+    const editor = await page.locator('[data-testid="script-view"]').boundingBox();
+    await page.mouse.move(editor.x + editor.width / 2, editor.y + editor.height / 2);
+    await page.waitForTimeout(700);
+    assert.equal(await shown(), 'false', 'hidden once the pointer is away from the band');
+    await page.mouse.move(editor.x + editor.width / 2, editor.y + 20);
+    await page.waitForTimeout(50);
+    assert.equal(await shown(), 'true', 'shown at once in the band');
+    await page.mouse.move(editor.x + editor.width / 2, editor.y + editor.height / 2);
+    await page.waitForTimeout(200);
+    assert.equal(await shown(), 'true', 'still shown shortly after leaving');
+    await page.waitForTimeout(500);
+    assert.equal(await shown(), 'false', 'hidden half a second after leaving');
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
