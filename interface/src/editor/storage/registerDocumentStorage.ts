@@ -5,7 +5,7 @@
 // without a further change, or at once when the writer switches scripts. The debounce alone would never save a writer
 // who keeps typing without a pause, so a pending save is also handed over once SAVE_MAX_WAIT_TIME has passed since
 // the first change it holds: a crash loses at most that much typing.
-import { type LexicalEditor } from 'lexical';
+import { type EditorState, type LexicalEditor } from 'lexical';
 import { CONFIG } from '../../config/configuration';
 import { writeStoredDocument } from '../../document/stored/writeStoredDocument';
 import { MERGE_INTO_PREVIOUS_STEP_TAG, SCENE_REORDER_TAG, SKIP_INITIAL_LOAD_TAG } from '../../document/updateTags';
@@ -37,7 +37,9 @@ export function registerDocumentStorage(
   { debounceMs = CONFIG.SAVE_DEBOUNCE_TIME, maxWaitMs = CONFIG.SAVE_MAX_WAIT_TIME, onPending }: DocumentStorageOptions = {},
 ): DocumentStorage {
   let scriptId: string | null = null;
-  let pending: DocumentSave | null = null;
+  // The newest state waiting for its save. Editor states are immutable, so holding one is cheap; it is written out
+  // as text only when the save is handed over, not on every key press (a long script takes milliseconds to write).
+  let pending: { scriptId: string; editorState: EditorState } | null = null;
   let timer: ReturnType<typeof setTimeout> | null = null;
   // Runs from the first change of a pending save; never pushed back by later changes.
   let maxWaitTimer: ReturnType<typeof setTimeout> | null = null;
@@ -56,9 +58,9 @@ export function registerDocumentStorage(
   const flush = (): void => {
     cancelTimers();
     if (pending !== null) {
-      const save = pending;
+      const { scriptId: owner, editorState } = pending;
       pending = null;
-      store(save);
+      store({ scriptId: owner, storedDocument: writeStoredDocument(editorState), recomputeEntities: true });
     }
   };
 
@@ -71,15 +73,14 @@ export function registerDocumentStorage(
     if (onlySelection || freshEditor || tags.has(MERGE_INTO_PREVIOUS_STEP_TAG) || tags.has(SKIP_INITIAL_LOAD_TAG)) {
       return;
     }
-    const storedDocument = writeStoredDocument(editorState);
     if (tags.has(SCENE_REORDER_TAG)) {
       // The reorder holds the newest text: an older pending text must not overwrite it later.
       pending = null;
       cancelTimers();
-      store({ scriptId, storedDocument, recomputeEntities: false });
+      store({ scriptId, storedDocument: writeStoredDocument(editorState), recomputeEntities: false });
       return;
     }
-    pending = { scriptId, storedDocument, recomputeEntities: true };
+    pending = { scriptId, editorState };
     if (timer !== null) {
       clearTimeout(timer);
     }
