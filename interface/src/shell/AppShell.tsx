@@ -22,6 +22,13 @@ function Layout(): JSX.Element {
   const activeScript = slots.useActiveScript();
   const shownOnce = useRef(false);
   usePageTitle(view, activeScript?.title ?? null);
+  // Drawers belong to the narrow layout: a window widened past the breakpoint leaves none open for later.
+  useEffect(() => {
+    const state = useUIStore.getState();
+    if (wide && (state.mobileMainSidebarOpen || state.mobileSceneSidebarOpen || state.mobileHistoryPanelOpen)) {
+      state.closeMobileSidebars();
+    }
+  }, [wide]);
 
   // The last script is being reopened: keep the skeleton rather than flash the welcome card. Only at start, and
   // only when a workspace is there to reopen it.
