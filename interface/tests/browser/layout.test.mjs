@@ -20,7 +20,8 @@ after(async () => {
 });
 
 async function openWorkspace(server, width) {
-  const page = await browser.newPage({ viewport: { width, height: 800 } });
+  // Reduced motion: drawers appear in place instead of sliding, so their boxes can be measured at once.
+  const page = await browser.newPage({ viewport: { width, height: 800 }, reducedMotion: 'reduce' });
   page.on('pageerror', (error) => console.error('[page error]', error.message));
   await page.goto(`${server.url}/#token=${server.token}`);
   // The sample project's script is open once the editor shows.
