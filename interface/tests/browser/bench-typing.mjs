@@ -38,21 +38,23 @@ try {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   const loadMs = Date.now() - loadStart;
   const blockCount = await page.locator(`${CONTENT} > *`).count();
-  // The loaded text is saved after the save delay and its scenes fill the scene sidebar: measure with all of it
-  // on screen, as a writer works.
-  await page.waitForFunction(
-    () => document.querySelectorAll('[data-testid="secondary-sidebar"] li').length > 10,
-    undefined,
-    { timeout: 30000 },
-  ).catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
-  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
-  const panels = await page.locator('[data-panel]').count();
 
   // The caret goes into the middle of the script, where typing reflows the most text below it.
   const middle = page.locator(`${CONTENT} p[data-script-type="action"]`).nth(Math.floor(blockCount / 14));
   await middle.scrollIntoViewIfNeeded();
   await middle.click();
   await page.keyboard.press('End');
+
+  // One key makes the loaded text an edit: it is saved after the save delay and its scenes fill the scene sidebar.
+  // Measure with all of it on screen, as a writer works.
+  await page.keyboard.press('x');
+  await page
+    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] li').length > 10, undefined, {
+      timeout: 30000,
+    })
+    .catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
+  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
+  const panels = await page.locator('[data-panel]').count();
 
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
   const typing = [];
