@@ -1,6 +1,7 @@
 // The save road on a 150-page script: from the call to the durable commit (encoding, entity calculation, derived
 // records, one transaction with synchronous=FULL), next to a bare SQLite insert of the same document bytes into a
 // one-table database with the same journal and sync settings, in the same run.
+#include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/app/AppServices.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/document/NodeFactory.hpp"
@@ -89,7 +90,27 @@ void BareSqliteInsert(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// The parts of one save that run before its transaction, to show where the time goes.
+void ReadDocument(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(document::readDocument(version(0)));
+}
+
+void CalculateEntities(benchmark::State& state) {
+  const document::Document document = document::readDocument(version(0)).value();
+  for (auto _ : state) benchmark::DoNotOptimize(analysis::calculateEntities(document, "script-1"));
+}
+
+void EncodeContent(benchmark::State& state) {
+  ManualScheduler clock;
+  store::ContentManager contents(clock);
+  std::int64_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(contents.storeContent("script-1", version(i++)));
+}
+
 BENCHMARK(SaveRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalculateEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeContent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -86,12 +86,50 @@ TEST_F(SaveRoadTest, KeepsTheWritersColoursAndDescriptionsAndDropsWhatLeftTheTex
   EXPECT_EQ(entities["characters"][0]["description"], "The host");
 }
 
+TEST_F(SaveRoadTest, KeepsEachScriptsDerivedRecordsToItself) {
+  makeScript("script-2");
+  const std::string other = documentOf({{"heading", "INT. ATTIC - DAY"}});
+  // Saves of two scripts interleaved, as switching scripts mid-edit makes them.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(save(kPilot, "script-1").success());
+    ASSERT_TRUE(save(other, "script-2").success());
+  }
+  EXPECT_EQ(titlesOf(Collection::Scenes, "script-1"),
+            (std::vector<std::string>{"EXT. GARDEN - DAY", "INT. KITCHEN - NIGHT"}));
+  EXPECT_EQ(titlesOf(Collection::Scenes, "script-2"), std::vector<std::string>{"INT. ATTIC - DAY"});
+  EXPECT_EQ(storedContent("script-2"), other);
+}
+
 TEST_F(SaveRoadTest, RewritesOnlyWhatChanged) {
   ASSERT_TRUE(save(kPilot).success());
   changes.items.clear();
   ASSERT_TRUE(save(kPilot).success());
   ASSERT_EQ(changes.items.size(), 1u) << "unchanged derived records are not rewritten";
   EXPECT_EQ(changes.items[0].collection, "scripts");
+}
+
+TEST_F(SaveRoadTest, StoresAReorderOfScenesInOneGo) {
+  auto saved = save(kPilot);
+  ASSERT_TRUE(saved.success()) << saved.error();
+  Json scenes = saved.value()["entities"]["scenes"];
+  ASSERT_TRUE(services->store.accessors.updateSceneColor(scenes[0]["id"], "teal"));
+  std::swap(scenes[0], scenes[1]);
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    scenes[i]["documentOrder"] = static_cast<int>(i);
+    scenes[i]["number"] = static_cast<int>(i + 1);
+  }
+  scenes[0]["scriptId"] = "script-other";  // the scene stays with the script it is stored for
+  auto reordered = services->saveRoad.saveReorderedScenes("script-1", scenes);
+  ASSERT_TRUE(reordered.success()) << reordered.error();
+
+  const Json garden = database->get(Collection::Scenes, scenes[0]["id"].get<std::string>()).value().value();
+  const Json kitchen = database->get(Collection::Scenes, scenes[1]["id"].get<std::string>()).value().value();
+  EXPECT_EQ(garden["documentOrder"], 0);
+  EXPECT_EQ(garden["scriptId"], "script-1");
+  EXPECT_FALSE(garden.contains("characters")) << "only the scene record's own fields are stored";
+  EXPECT_EQ(kitchen["number"], 2);
+  EXPECT_EQ(kitchen["color"], "teal");
+  EXPECT_EQ(services->saveRoad.saveReorderedScenes("script-404", scenes).error(), "Script not found");
 }
 
 TEST_F(SaveRoadTest, RefusesWhatItCannotStoreAndChangesNothing) {
