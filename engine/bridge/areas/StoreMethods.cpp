@@ -168,6 +168,10 @@ void registerProjects(MethodTable& table, app::AppServices& runtime) {
 void registerScripts(MethodTable& table, app::AppServices& runtime) {
   table.addSync("scripts.save", {{"fields", ParamType::Object}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  // A text stored here would lack its derived records: text goes through scripts.saveContent.
+                  if (p["fields"].contains("content")) {
+                    return Result<Json>::failure("scripts.save does not store a script's text; use scripts.saveContent");
+                  }
                   auto result = s.scripts.saveScript(p["fields"]);
                   if (!result) return Result<Json>::failure(result.error());
                   Json record = std::move(result).value();

@@ -71,11 +71,16 @@ TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
   document::Document tree;
   for (int i = 0; i < 300; ++i) tree.blocks.push_back(document::makeScriptParagraph("heading", "INT. HOUSE - DAY"));
   const std::string document = document::writeDocument(tree);
-  const Json saved = result("scripts.save", {{"fields", {{"id", "script-1"}, {"title", "Pilot"},
-                                                         {"projectId", "project-1b9d6bcd-bbf"},
-                                                         {"content", document}}}});
-  EXPECT_EQ(saved["isCompressed"], true);
-  EXPECT_FALSE(saved.contains("content"));
+  // A script's text goes only through the save road, which stores its derived records with it.
+  const Json withText = call("scripts.save", {{"fields", {{"id", "script-1"}, {"title", "Pilot"},
+                                                          {"projectId", "project-1b9d6bcd-bbf"},
+                                                          {"content", document}}}});
+  EXPECT_EQ(withText["error"]["code"], kFailed);
+  EXPECT_EQ(result("scripts.save", {{"fields", {{"id", "script-1"}, {"title", "Pilot"},
+                                                {"projectId", "project-1b9d6bcd-bbf"}}}})["title"],
+            "Pilot");
+  ASSERT_TRUE(result("scripts.saveContent", {{"scriptId", "script-1"}, {"content", document}}).is_object());
+  EXPECT_EQ(result("records.get", {{"collection", "scripts"}, {"id", "script-1"}})["isCompressed"], true);
   EXPECT_EQ(result("scripts.load", {{"id", "script-1"}})["content"], document);
   EXPECT_EQ(result("scripts.toggleFavorite", {{"id", "script-1"}, {"isFavorite", true}}), true);
   EXPECT_EQ(result("scripts.list", {{"projectId", "project-1b9d6bcd-bbf"}})[0]["isFavorite"], true);
@@ -84,7 +89,7 @@ TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
   ASSERT_TRUE(result("records.save", {{"collection", "scenes"}, {"fields", {{"id", "scene-1"}, {"number", 1}, {"title", "INT. HOUSE - DAY"},
                                                  {"documentOrder", 0}, {"scriptId", "script-1"}}}})
                   .is_object());
-  EXPECT_EQ(result("scenes.load", {{"scriptId", "script-1"}}).size(), 1u);
+  EXPECT_EQ(result("scenes.load", {{"scriptId", "script-1"}}).size(), 301u) << "the text's 300 scenes and this one";
   EXPECT_EQ(result("scenes.updateColor", {{"id", "scene-1"}, {"color", "red"}}), true);
 
   // Into the trash, the project record lost, restored: the project comes back under its id.

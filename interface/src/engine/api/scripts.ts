@@ -59,6 +59,9 @@ export interface ScriptSaved {
   reassignedNotes: Array<{ id: string; sceneId: string }>;
 }
 
+/** The fields of the stored text, which only the save road writes. */
+type ScriptEncodingField = 'content' | 'isCompressed' | 'originalSize' | 'compressedSize';
+
 export interface RestoreOutcome {
   success: boolean;
   restoredProjectId?: string;
@@ -86,10 +89,14 @@ export const scriptsMethods = {
     'scripts.saveTitlePage',
     [param('scriptId', 'string'), param('titlePage', 'object')],
   ),
-  /** Creates, renames or moves a script (title, projectId, isFavorite...); answers the record without content. */
-  save: defineMethod<{ fields: Fields<ScriptRecord> }, Omit<ScriptRecord, 'content'>>('scripts.save', [
-    param('fields', 'object'),
-  ]),
+  /**
+   * Creates, renames or moves a script (title, projectId, isFavorite...); answers the record without content. A
+   * script's text is refused here: it goes through saveContent, which stores its derived records with it.
+   */
+  save: defineMethod<{ fields: Fields<Omit<ScriptRecord, ScriptEncodingField>> }, Omit<ScriptRecord, 'content'>>(
+    'scripts.save',
+    [param('fields', 'object')],
+  ),
   /** The project's scripts outside the trash, without content. */
   list: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>('scripts.list', [
     param('projectId', 'string'),
