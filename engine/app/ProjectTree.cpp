@@ -49,9 +49,10 @@ Json sceneEntries(const std::vector<Json>* scenes, const Json& characters) {
   Json out = Json::array();
   if (scenes == nullptr) return out;
   for (const auto& scene : *scenes) {
+    // Numbers are handed on as stored (a scene number is any number, the order a whole one).
     Json entry{{"id", scene["id"]},
-               {"documentOrder", scene.value("documentOrder", 0)},
-               {"number", scene.value("number", 0.0)},
+               {"documentOrder", scene.contains("documentOrder") ? scene["documentOrder"] : Json(0)},
+               {"number", scene.contains("number") ? scene["number"] : Json(0)},
                {"title", scene.value("title", std::string())}};
     if (scene.contains("excerpt")) entry["excerpt"] = scene["excerpt"];
     if (scene.contains("color")) entry["color"] = scene["color"];

@@ -8,6 +8,7 @@
 #include "engine/store/ScriptRecords.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace varlune::app {
 namespace {
