@@ -142,7 +142,8 @@ export async function clickIntoEditor(page) {
 
 /** Puts the caret at the start of the first block whose text contains the given text. */
 export async function caretAtStartOf(page, text) {
-  await page.getByText(text, { exact: false }).first().click();
+  // Within the script text: the workspace around it (title page, sidebars) has texts of its own.
+  await page.locator(CONTENT).getByText(text, { exact: false }).first().click();
   await page.keyboard.press('Home');
   await selectionTaken(page);
 }
