@@ -92,6 +92,9 @@ describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not bu
     const page = await openWorkspace();
     await page.waitForFunction((count) => document.querySelectorAll('.scene-list__item').length === count, SAMPLE_SCENES);
     assert.equal(await page.title(), `${SAMPLE_TITLE} / Varlune`);
+    // Without a saved caret the script opens at its top, with the caret in it.
+    await page.waitForFunction(() => document.activeElement?.closest('.script-editor__content') !== null);
+    assert.equal(await page.evaluate(() => document.querySelector('.script-workspace__scroll').scrollTop), 0);
     const headings = (await blocks(page)).filter(([kind, text]) => kind === 'heading' && text.trim() !== '');
     assert.equal(headings.length, SAMPLE_SCENES);
     assert.equal(headings[0][1], "INT. WRITER'S BRAIN - DAY");
@@ -106,7 +109,10 @@ describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not bu
 
   it('brings back the text, the caret and the title page after a restart', async () => {
     const page = await openWorkspace();
-    await page.click(CONTENT);
+    // The end of the script: its last block, laid out and clicked, then the end of the document.
+    const last = page.locator(`${CONTENT} > *`).last();
+    await last.scrollIntoViewIfNeeded();
+    await last.click();
     await page.keyboard.press('Control+End');
     await page.keyboard.press('Enter');
     await makeCurrentBlock(page, 'heading');
@@ -131,7 +137,7 @@ describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not bu
     const reopened = await openWorkspace();
     const texts = (await blocks(reopened)).map(([, text]) => text);
     assert.ok(texts.includes('INT. GARAGE - NIGHT'));
-    assert.ok(texts.includes('A car waits in the dark.'));
+    assert.ok(texts.includes('A car waits in the dark.'), JSON.stringify(texts.slice(-4)));
     await reopened.waitForFunction(() => document.activeElement?.closest('.script-editor__content') !== null);
     const caret = await reopened.evaluate(() => {
       const selection = window.getSelection();
