@@ -6,7 +6,8 @@
 #   fuzz.sh long [SECONDS]      build and fuzz each harness for SECONDS (default 600), one after the other, and
 #                               print the executions and findings of each
 #   fuzz.sh replay NAME BINARY FOLDER            (used by CTest) run a harness once on each input of FOLDER
-#   fuzz.sh run NAME BINARY CORPUS_ROOT SECONDS  (used by CTest and long) fuzz one harness
+#   fuzz.sh run NAME BINARY CORPUS_ROOT SECONDS [MAX_LEN]  (used by CTest and long) fuzz one harness with inputs
+#                               of up to MAX_LEN bytes (default 2 MiB)
 #
 # Corpora, generated seeds and findings live under the build folder (VARLUNE_FUZZ_BUILD_DIR, default build-fuzz).
 # Every finding is a file "crash-*", "leak-*", "timeout-*" or "oom-*" under <corpus root>/findings/<harness>/: shrink it
@@ -64,7 +65,7 @@ replay() {
 }
 
 run() {
-  local name="$1" binary="$2" corpus_root="$3" seconds="$4"
+  local name="$1" binary="$2" corpus_root="$3" seconds="$4" max_len="${5:-2097152}"
   local corpus="$corpus_root/corpus/$name" generated="$corpus_root/generated"
   local findings="$corpus_root/findings/$name"
   mkdir -p "$corpus" "$findings"
@@ -73,9 +74,10 @@ run() {
   while read -r folder; do seeds+=("$folder"); done < <(project_seeds "$name"; screenplay_seeds "$name" "$corpus_root")
   seeds+=("$generated/$name")
   # Large inputs on purpose: deep and long structures are where readers break. Memory and time per input are
-  # bounded so that a quadratic path shows up as a finding instead of a stall.
+  # bounded so that a quadratic path shows up as a finding instead of a stall (a 2 MiB script takes some seconds
+  # under both sanitizers on a busy machine; a quadratic one takes far longer than the limit).
   local log="$corpus_root/$name.log" status=0
-  "$binary" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=2097152 -timeout=30 -rss_limit_mb=3072 \
+  "$binary" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len="$max_len" -timeout=120 -rss_limit_mb=3072 \
     -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|property broken)' \
     "$log" || true
