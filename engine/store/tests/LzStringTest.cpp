@@ -34,7 +34,8 @@ TEST(LzStringTest, CompressesExactlyLikeTheReferencePackage) {
 }
 
 TEST(LzStringTest, DecodesMalformedInputLikeTheReferencePackage) {
-  for (const auto& fixture : fixtures()["decoded"]) {
+  const auto all = fixtures();  // kept alive for the loop: a range over a temporary's member would dangle
+  for (const auto& fixture : all["decoded"]) {
     const auto decoded = lz::decompressFromUtf16(toUtf16(fixture["stored"].get<std::string>()));
     if (fixture["text"].is_null()) {
       EXPECT_FALSE(decoded.success()) << fixture["name"];
