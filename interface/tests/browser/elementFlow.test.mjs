@@ -234,15 +234,21 @@ describe('sticky outline header', () => {
     const header = page.locator('.outline-sticky-header__outline');
     assert.equal(await header.count(), 0);
     await page.getByText('Line 20', { exact: true }).first().scrollIntoViewIfNeeded();
-    await page.locator('.app').evaluate((app) => app.scrollBy(0, 300));
+    // The script scrolls in the nearest scrolling box around it.
+    await page.evaluate(() => {
+      let box = document.querySelector('.script-editor').parentElement;
+      while (box !== null && !['auto', 'scroll'].includes(getComputedStyle(box).overflowY)) box = box.parentElement;
+      box.setAttribute('data-script-scroller', '');
+      box.scrollBy(0, 300);
+    });
     await page.waitForFunction(() => document.querySelector('.outline-sticky-header__outline')?.textContent === '# Act One');
     assert.equal(await header.getAttribute('class').then((name) => name.includes('outline--level-1')), true);
 
     await header.click();
     await page.waitForFunction(() => {
       const outline = document.querySelector('[data-outline-level="1"].outline:not(.outline-sticky-header__outline)');
-      const app = document.querySelector('.app');
-      return Math.abs(outline.getBoundingClientRect().top - app.getBoundingClientRect().top - 32) < 2;
+      const scroller = document.querySelector('[data-script-scroller]');
+      return Math.abs(outline.getBoundingClientRect().top - scroller.getBoundingClientRect().top - 32) < 2;
     });
     await page.close();
   });
