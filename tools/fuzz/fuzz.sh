@@ -3,8 +3,8 @@
 #
 #   fuzz.sh build               configure and build the harnesses only
 #   fuzz.sh ci                  build, replay every regression input, fuzz each harness for a short time (CTest)
-#   fuzz.sh long [SECONDS]      build and fuzz each harness for SECONDS (default 600), one after the other, and
-#                               print the executions and findings of each
+#   fuzz.sh long [SECONDS]      build and fuzz each harness for SECONDS (default 600; half with small inputs, half
+#                               with large ones), one after the other, and print the executions and findings
 #   fuzz.sh replay NAME BINARY FOLDER            (used by CTest) run a harness once on each input of FOLDER
 #   fuzz.sh run NAME BINARY CORPUS_ROOT SECONDS [MAX_LEN]  (used by CTest and long) fuzz one harness with inputs
 #                               of up to MAX_LEN bytes (default 2 MiB)
@@ -98,12 +98,17 @@ case "$command" in
     (cd "$BUILD_DIR" && ctest --output-on-failure -L fuzz)
     ;;
   long)
+    # Half the time on inputs of up to 64 KiB, where thousands of runs explore the readers' paths, half on inputs
+    # of up to 2 MiB, where deep and long structures break them (each run then takes seconds).
     seconds="${2:-600}"
     build
     status=0
     for name in "${HARNESSES[@]}"; do
       replay "$name" "$BUILD_DIR/engine/fuzz/$name" "$ROOT/engine/fuzz/regressions/$name" || status=1
-      run "$name" "$BUILD_DIR/engine/fuzz/$name" "$BUILD_DIR/fuzz-corpus" "$seconds" || status=1
+      echo "[Fuzz] $name: inputs up to 64 KiB for $((seconds / 2)) s"
+      run "$name" "$BUILD_DIR/engine/fuzz/$name" "$BUILD_DIR/fuzz-corpus" "$((seconds / 2))" 65536 || status=1
+      echo "[Fuzz] $name: inputs up to 2 MiB for $((seconds - seconds / 2)) s"
+      run "$name" "$BUILD_DIR/engine/fuzz/$name" "$BUILD_DIR/fuzz-corpus" "$((seconds - seconds / 2))" || status=1
     done
     exit "$status"
     ;;
