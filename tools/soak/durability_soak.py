@@ -48,6 +48,12 @@ def version_of(content):
     return int(match.group(1)) if match else None
 
 
+class BridgeError(RuntimeError):
+    def __init__(self, method, error):
+        super().__init__("%s failed: %s" % (method, error))
+        self.code = error.get("code") if isinstance(error, dict) else None
+
+
 class Engine:
     def __init__(self, cli, data_dir):
         self.process = subprocess.Popen([cli, "serve", "--port", "0", "--data-dir", data_dir],
@@ -66,8 +72,17 @@ class Engine:
         with urllib.request.urlopen(request, timeout=timeout) as response:
             answer = json.loads(response.read())
         if "error" in answer:
-            raise RuntimeError("%s failed: %s" % (method, answer["error"]))
+            raise BridgeError(method, answer["error"])
         return answer["result"]
+
+    def save_content(self, script_id, content):
+        """The editor's save: scripts.saveContent, or on an engine without it, the record's content field."""
+        try:
+            return self.call("scripts.saveContent", {"scriptId": script_id, "content": content})
+        except BridgeError as error:
+            if error.code != "unknown_method":
+                raise
+        return self.call("scripts.save", {"fields": {"id": script_id, "content": content}})
 
     def kill(self):
         self.process.send_signal(signal.SIGKILL)
@@ -98,11 +113,10 @@ def writer(engine, ledger, ids, versions, rng, stop):
         script_id = rng.choice(ids)
         versions[script_id] += 1
         version = versions[script_id]
-        fields = {"id": script_id, "title": script_id, "projectId": "soak-project",
-                  "content": content_for(script_id, version, rng)}
+        content = content_for(script_id, version, rng)
         ledger.sending(script_id, version)
         try:
-            engine.call("scripts.save", {"fields": fields})
+            engine.save_content(script_id, content)
         except Exception:
             return  # the engine was killed mid-call: this save was not answered
         ledger.answer(script_id, version)
@@ -142,6 +156,11 @@ def main():
         engine = Engine(args.cli, data_dir)
         if database is None:
             database = engine.call("store.open", {})["file"]
+            # The scripts exist before their texts are saved (the records, without a text, as the workspace makes
+            # them).
+            for script_id in versions:
+                engine.call("scripts.save", {"fields": {"id": script_id, "title": script_id,
+                                                        "projectId": "soak-project"}})
         # Every answered save is there, at its version or a later one that was in flight at the kill.
         for script_id, answered in sorted(ledger.answered.items()):
             record = engine.call("scripts.load", {"id": script_id})
