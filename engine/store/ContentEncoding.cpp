@@ -3,7 +3,7 @@
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <fmt/format.h>
 
@@ -11,12 +11,12 @@
 
 namespace varlune::store {
 
-std::string compressText(std::string_view text) { return toUtf8(lz::compressToUtf16(toUtf16(text))); }
+std::string compressText(std::string_view plain) { return text::toUtf8(lz::compressToUtf16(text::toUtf16(plain))); }
 
 std::optional<std::string> decompressText(std::string_view compressed) {
-  auto decoded = lz::decompressFromUtf16(toUtf16(compressed));
+  auto decoded = lz::decompressFromUtf16(text::toUtf16(compressed));
   if (!decoded || decoded->empty()) return std::nullopt;
-  return toUtf8(*decoded);
+  return text::toUtf8(*decoded);
 }
 
 EncodedContent compressIfBeneficial(std::string_view text) {

@@ -3,7 +3,7 @@
 #include "engine/analysis/search/HitLocation.hpp"
 #include "engine/analysis/search/SearchableText.hpp"
 #include "engine/analysis/search/Snippet.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/StoredDocument.hpp"

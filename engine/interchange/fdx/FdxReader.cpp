@@ -2,7 +2,7 @@
 
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <pugixml.hpp>
 

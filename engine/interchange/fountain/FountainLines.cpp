@@ -1,6 +1,6 @@
 #include "engine/interchange/fountain/FountainLines.hpp"
 
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <array>
 #include <cctype>

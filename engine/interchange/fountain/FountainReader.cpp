@@ -3,7 +3,7 @@
 #include "engine/document/NodeFactory.hpp"
 #include "engine/interchange/fountain/EmphasisParser.hpp"
 #include "engine/interchange/fountain/FountainLines.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <string>
 #include <vector>

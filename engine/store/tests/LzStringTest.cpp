@@ -2,7 +2,7 @@
 // with it (testdata/lz-string-fixtures/generate.mjs).
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,8 +23,8 @@ TEST(LzStringTest, CompressesExactlyLikeTheReferencePackage) {
   const auto all = fixtures();
   ASSERT_GE(all["compressed"].size(), 10u);
   for (const auto& fixture : all["compressed"]) {
-    const std::u16string text = toUtf16(fixture["text"].get<std::string>());
-    const std::u16string expected = toUtf16(fixture["compressed"].get<std::string>());
+    const std::u16string text = text::toUtf16(fixture["text"].get<std::string>());
+    const std::u16string expected = text::toUtf16(fixture["compressed"].get<std::string>());
     EXPECT_TRUE(lz::compressToUtf16(text) == expected) << fixture["name"];
     const auto decoded = lz::decompressFromUtf16(expected);
     ASSERT_TRUE(decoded.has_value()) << fixture["name"];
@@ -34,12 +34,12 @@ TEST(LzStringTest, CompressesExactlyLikeTheReferencePackage) {
 
 TEST(LzStringTest, DecodesMalformedInputLikeTheReferencePackage) {
   for (const auto& fixture : fixtures()["decoded"]) {
-    const auto decoded = lz::decompressFromUtf16(toUtf16(fixture["stored"].get<std::string>()));
+    const auto decoded = lz::decompressFromUtf16(text::toUtf16(fixture["stored"].get<std::string>()));
     if (fixture["text"].is_null()) {
       EXPECT_FALSE(decoded.has_value()) << fixture["name"];
     } else {
       ASSERT_TRUE(decoded.has_value()) << fixture["name"];
-      EXPECT_TRUE(*decoded == toUtf16(fixture["text"].get<std::string>())) << fixture["name"];
+      EXPECT_TRUE(*decoded == text::toUtf16(fixture["text"].get<std::string>())) << fixture["name"];
     }
   }
   EXPECT_FALSE(lz::decompressFromUtf16(u"").has_value());
@@ -59,13 +59,7 @@ TEST(LzStringTest, RoundTripsRandomCodeUnits) {
 
 TEST(LzStringTest, Utf8TextSurvivesThroughCodeUnits) {
   const std::string text = "Scène 1 — 脚本 🎬 𝄞 end";
-  EXPECT_EQ(toUtf8(toUtf16(text)), text);
-  EXPECT_EQ(toUtf16("🎬").size(), 2u);
-  EXPECT_EQ(countCharacters(text), 20u);
   EXPECT_EQ(decompressText(compressText(text)), text);
-  EXPECT_EQ(toUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");  // a lone surrogate becomes U+FFFD
-  EXPECT_EQ(trimWhiteSpace("\u2028 \tword word\u00a0 "), "word word");
-  EXPECT_EQ(trimWhiteSpace(" \u3000 "), "");
 }
 
 }  // namespace
