@@ -1,0 +1,29 @@
+// Times fountain-js's parse of one Fountain file in process: a warm-up, then ROUNDS rounds of parses; prints the
+// median time of one parse in milliseconds. Usage: node fountain-js-parse.js FILE [ROUNDS]
+"use strict";
+const fs = require("fs");
+const { Fountain } = require("fountain-js");
+
+const file = process.argv[2];
+const rounds = Number(process.argv[3] || 15);
+const text = fs.readFileSync(file, "utf8");
+const parser = new Fountain();
+
+// One round parses until at least 200 ms have passed, so that the timer's resolution does not matter.
+function round() {
+  let parses = 0;
+  const start = process.hrtime.bigint();
+  let elapsed = 0n;
+  do {
+    parser.parse(text, true);
+    parses += 1;
+    elapsed = process.hrtime.bigint() - start;
+  } while (elapsed < 200_000_000n);
+  return Number(elapsed) / 1e6 / parses;
+}
+
+round();  // warm-up: the JIT compiles the lexer
+const times = [];
+for (let i = 0; i < rounds; i++) times.push(round());
+times.sort((a, b) => a - b);
+console.log(times[Math.floor(times.length / 2)].toFixed(4));
