@@ -55,9 +55,21 @@ std::size_t whiteSpaceLengthAt(std::string_view utf8, std::size_t i) {
 }
 
 std::string sanitizeUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::size_t begin = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  std::size_t i = begin;
+  // Most files are valid throughout: find the first bad byte before copying anything.
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8::validSequenceLength(bytes, i);
+    if (length == 0) break;
+    i += length;
+  }
+  std::string out(bytes.substr(begin, i - begin));
+  if (i == bytes.size()) return out;
+  out.reserve(bytes.size() - begin);
   while (i < bytes.size()) {
     const std::size_t length = utf8::validSequenceLength(bytes, i);
     if (length == 0) {
@@ -226,6 +238,26 @@ std::string toUpper(std::string_view utf8) {
   std::string out;
   unicode.toUTF8String(out);
   return out;
+}
+
+bool isUpperCase(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[pos]);
+    if (byte < 0x80) {  // ASCII: only a to z change
+      if (byte >= 'a' && byte <= 'z') return false;
+      ++pos;
+      continue;
+    }
+    // The full mapping's own property, so that a character that upper-cases to several ("ß") counts as changing.
+    if (u_hasBinaryProperty(static_cast<UChar32>(next(utf8, pos)), UCHAR_CHANGES_WHEN_UPPERCASED)) return false;
+  }
+  return true;
+}
+
+std::string_view firstCodePoints(std::string_view utf8, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t k = 0; k < count && pos < utf8.size(); ++k) next(utf8, pos);
+  return utf8.substr(0, pos);
 }
 
 std::u32string foldCase(std::u32string_view codePoints) {

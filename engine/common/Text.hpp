@@ -56,6 +56,10 @@ std::string toUtf8(std::u16string_view utf16);
 
 // Full Unicode upper case in the root locale ("ß" becomes "SS").
 std::string toUpper(std::string_view utf8);
+// True when upper-casing (as toUpper does) leaves the text as it is: no character in it has an upper-case form.
+bool isUpperCase(std::string_view utf8);
+// The first count code points of a text.
+std::string_view firstCodePoints(std::string_view utf8, std::size_t count);
 // Lower case one code point at a time (the simple mapping), so that positions in the folded text are positions in
 // the original: what case-insensitive comparisons need.
 std::u32string foldCase(std::u32string_view codePoints);

@@ -106,6 +106,10 @@ Library& library() {
 void searchLibrary(benchmark::State& state, const std::string& query, bool warm) {
   Library& lib = library();
   store::ContentManager warmContents(lib.clock());
+  if (warm) {  // the search before: fills the kept texts
+    StoreSearchSource source(lib.database(), warmContents);
+    benchmark::DoNotOptimize(searchScripts(source, {query, "user-bench", 30, "script-7"}));
+  }
   std::size_t found = 0;
   for (auto _ : state) {
     if (!warm) foldedTextCache().clear();
@@ -159,7 +163,8 @@ void BM_GrepFixed200Scripts_NoMatch(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     store::ContentManager contents(lib.clock());
     StoreSearchSource source(lib.database(), contents);
-    for (const auto& script : source.scriptsOfProjects({"project-bench"}).value()) {
+    const std::vector<SearchScript> scripts = source.scriptsOfProjects({"project-bench"}).value();
+    for (const auto& script : scripts) {
       std::ofstream(folder / (script.id + ".json"), std::ios::binary) << source.loadContent(script).value();
     }
   }

@@ -48,6 +48,16 @@ TEST(Text, UpperAndFoldedCaseFollowUnicode) {
   EXPECT_EQ(toUpper("straße café"), "STRASSE CAFÉ");
   EXPECT_EQ(toUpper("int. house"), "INT. HOUSE");
   EXPECT_EQ(foldCase("ÉCOLE Über"), "école über");
+  for (const char* text : {"", "INT. HOUSE - 2", "ÉCOLE", "ΣΟΦΙΑ", "李", "O'BRIEN (V.O.)"}) {
+    EXPECT_TRUE(isUpperCase(text)) << text;
+    EXPECT_EQ(toUpper(text), text);
+  }
+  for (const char* text : {"Int. house", "ÉCOLe", "STRAßE", "ǅ", "ﬁ"}) {  // ß and ﬁ upper-case to two letters
+    EXPECT_FALSE(isUpperCase(text)) << text;
+    EXPECT_NE(toUpper(text), text);
+  }
+  EXPECT_EQ(firstCodePoints("caf\xC3\xA9 au lait", 4), "caf\xC3\xA9");
+  EXPECT_EQ(firstCodePoints("ab", 9), "ab");
   EXPECT_EQ(foldCase(std::u32string_view(U"İx")).size(), 2u);  // one code point for one, positions kept
 }
 

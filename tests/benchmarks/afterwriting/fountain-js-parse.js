@@ -1,5 +1,6 @@
 // Times fountain-js's parse of one Fountain file in process: a warm-up, then ROUNDS rounds of parses; prints the
-// median time of one parse in milliseconds. Usage: node fountain-js-parse.js FILE [ROUNDS]
+// median processor time of one parse in milliseconds (processor time, so that a busy machine slows both sides
+// alike). Usage: node fountain-js-parse.js FILE [ROUNDS]
 "use strict";
 const fs = require("fs");
 const { Fountain } = require("fountain-js");
@@ -12,14 +13,15 @@ const parser = new Fountain();
 // One round parses until at least 200 ms have passed, so that the timer's resolution does not matter.
 function round() {
   let parses = 0;
-  const start = process.hrtime.bigint();
-  let elapsed = 0n;
+  const start = process.cpuUsage();
+  let elapsed = 0;  // microseconds of processor time
   do {
     parser.parse(text, true);
     parses += 1;
-    elapsed = process.hrtime.bigint() - start;
-  } while (elapsed < 200_000_000n);
-  return Number(elapsed) / 1e6 / parses;
+    const used = process.cpuUsage(start);
+    elapsed = used.user + used.system;
+  } while (elapsed < 200_000);
+  return elapsed / 1e3 / parses;
 }
 
 round();  // warm-up: the JIT compiles the lexer
