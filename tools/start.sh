@@ -7,6 +7,7 @@ BUILD_DIR="${VARLUNE_BUILD_DIR:-$ROOT/build}"
 
 bash "$ROOT/tools/setup/setup.sh"
 bash "$ROOT/tools/build.sh"
+bash "$ROOT/tools/setup/desktop-entry.sh" "$BUILD_DIR"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$BUILD_DIR/host/varlune" ]; then
   exec "$BUILD_DIR/host/varlune"

@@ -13,14 +13,18 @@ Engine::Engine(std::filesystem::path dataFolder)
   std::filesystem::create_directories(dataFolder_, error);
   if (error) log::error("[Engine]", "Could not create the data folder " + dataFolder_.string() + ":", error.message());
   loop_->runAndWait([this] {
+    services_ = std::make_unique<app::AppServices>(dataFolder_, *loop_, events_);
     context_ = std::make_unique<EngineContext>(*loop_, events_, dataFolder_);
-    registerMethods(methods_, *context_);
+    registerMethods(methods_, *context_, *services_);
   });
   log::info("[Engine]", "Started with data folder " + dataFolder_.string());
 }
 
 Engine::~Engine() {
-  loop_->runAndWait([this] { context_.reset(); });
+  loop_->runAndWait([this] {
+    context_.reset();
+    services_.reset();
+  });
   loop_.reset();
 }
 
@@ -44,6 +48,12 @@ std::vector<std::string> Engine::methodNames() {
   std::vector<std::string> names;
   loop_->runAndWait([&] { names = methods_.names(); });
   return names;
+}
+
+Json Engine::describeMethods() {
+  Json description;
+  loop_->runAndWait([&] { description = methods_.describe(); });
+  return description;
 }
 
 }  // namespace varlune::bridge

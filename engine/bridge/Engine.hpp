@@ -3,6 +3,7 @@
 // one Engine and differ only in how calls reach `call` and how events leave the hub.
 #pragma once
 
+#include "engine/app/AppServices.hpp"
 #include "engine/bridge/EngineContext.hpp"
 #include "engine/bridge/EventHub.hpp"
 #include "engine/bridge/MethodTable.hpp"
@@ -34,12 +35,15 @@ class Engine {
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The registered method names, for diagnostics and tests.
   std::vector<std::string> methodNames();
+  // Every method with its declared parameters (the bridge manifest).
+  Json describeMethods();
 
  private:
   std::filesystem::path dataFolder_;
   EventHub events_;
   std::unique_ptr<EventLoop> loop_;
-  // Created and destroyed on the loop thread.
+  // Created and destroyed on the loop thread: the services first, the bridge's context after them.
+  std::unique_ptr<app::AppServices> services_;
   std::unique_ptr<EngineContext> context_;
   MethodTable methods_;
 };

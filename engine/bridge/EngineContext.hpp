@@ -2,7 +2,7 @@
 // and a place to keep the services it creates alive for as long as the engine runs.
 #pragma once
 
-#include "engine/bridge/EventSink.hpp"
+#include "engine/common/EventSink.hpp"
 #include "engine/common/Scheduler.hpp"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // `varlune-cli serve`. Services emit on the loop thread; transports subscribe and unsubscribe from any thread.
 #pragma once
 
-#include "engine/bridge/EventSink.hpp"
+#include "engine/common/EventSink.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -141,4 +141,32 @@ std::vector<std::string> MethodTable::names() const {
   return result;
 }
 
+Json MethodTable::describe() const {
+  Json methods = Json::array();
+  for (const auto& [name, entry] : methods_) {
+    Json params = Json::array();
+    for (const auto& param : entry.params) {
+      params.push_back(Json{{"name", param.name},
+                            {"type", manifestTypeName(param.type)},
+                            {"required", param.required},
+                            {"nullable", param.nullable}});
+    }
+    methods.push_back(Json{{"method", name}, {"params", std::move(params)}});
+  }
+  return methods;
+}
+
+const char* manifestTypeName(ParamType type) {
+  switch (type) {
+    case ParamType::String: return "string";
+    case ParamType::Integer: return "integer";
+    case ParamType::Number: return "number";
+    case ParamType::Boolean: return "boolean";
+    case ParamType::Object: return "object";
+    case ParamType::Array: return "array";
+    case ParamType::Any: return "any";
+  }
+  return "any";
+}
+
 }  // namespace varlune::bridge

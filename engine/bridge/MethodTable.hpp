@@ -62,6 +62,8 @@ class MethodTable {
 
   bool has(const std::string& method) const { return methods_.count(method) != 0; }
   std::vector<std::string> names() const;
+  // Every method with its declared parameters, by name: what the interface's contract is checked against.
+  Json describe() const;
 
  private:
   struct Entry {
@@ -70,6 +72,9 @@ class MethodTable {
   };
   std::map<std::string, Entry> methods_;
 };
+
+// The name a parameter type has in the method manifest ("string", "integer", ...).
+const char* manifestTypeName(ParamType type);
 
 // Checks params against a declared list; the error names the first offending parameter.
 Status checkParams(const Json& params, const std::vector<Param>& declared);

@@ -1,13 +1,15 @@
 #include "engine/bridge/RegisterMethods.hpp"
 #include "engine/bridge/areas/InterchangeMethods.hpp"
+#include "engine/bridge/areas/StoreMethods.hpp"
 
 namespace varlune::bridge {
 
-void registerMethods(MethodTable& table, EngineContext& context) {
+void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services) {
   registerEngineMethods(table, context);
   registerConfigMethods(table, context);
-  StoreRuntime& store = registerStoreMethods(table, context);
-  registerAnalysisMethods(table, context, store);
+  registerStoreMethods(table, services);
+  registerAnalysisMethods(table, services);
+  registerWorkspaceMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 

@@ -2,20 +2,19 @@
 // area adds its declaration here and one line to RegisterMethods.cpp.
 #pragma once
 
+#include "engine/app/AppServices.hpp"
 #include "engine/bridge/EngineContext.hpp"
 #include "engine/bridge/MethodTable.hpp"
 
 namespace varlune::bridge {
 
-class StoreRuntime;
-
 void registerEngineMethods(MethodTable& table, EngineContext& context);
 void registerConfigMethods(MethodTable& table, EngineContext& context);
-// Returns the store it started, for the areas that read the database.
-StoreRuntime& registerStoreMethods(MethodTable& table, EngineContext& context);
-void registerAnalysisMethods(MethodTable& table, EngineContext& context, StoreRuntime& store);
+void registerStoreMethods(MethodTable& table, app::AppServices& services);
+void registerAnalysisMethods(MethodTable& table, app::AppServices& services);
+void registerWorkspaceMethods(MethodTable& table, app::AppServices& services);
 
-// Registers every area, in this order. Runs on the loop thread.
-void registerMethods(MethodTable& table, EngineContext& context);
+// Registers every area, in this order, over the engine's services. Runs on the loop thread.
+void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
 
 }  // namespace varlune::bridge

@@ -338,6 +338,22 @@ Status Database::setValue(std::string_view key, std::string_view value) {
       .status;
 }
 
+Result<std::string> Database::valueOrInsert(std::string_view key, std::string_view value) {
+  std::string stored;
+  const WriteOutcome outcome = write([&](Writer&) {
+    auto& insert =
+        statement(fmt::format("INSERT INTO {}(key, value) VALUES(?, ?) ON CONFLICT(key) DO NOTHING", kValuesTable));
+    insert.bind(1, key).bind(2, value).run();
+    auto& select = statement(fmt::format("SELECT value FROM {} WHERE key = ?", kValuesTable));
+    select.bind(1, key);
+    if (!select.step()) throw std::runtime_error("the value vanished inside its transaction");
+    stored = select.text(0);
+    select.reset();
+  });
+  if (!outcome.status) return Result<std::string>::failure(outcome.status.error());
+  return stored;
+}
+
 Status Database::removeValue(std::string_view key) {
   return write([&](Writer&) {
            auto& remove = statement(fmt::format("DELETE FROM {} WHERE key = ?", kValuesTable));

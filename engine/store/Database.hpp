@@ -107,6 +107,9 @@ class Database {
   Result<std::optional<std::string>> getValue(std::string_view key);
   Status setValue(std::string_view key, std::string_view value);
   Status removeValue(std::string_view key);
+  // The stored value of the key; when there is none, stores `value` first. Atomic, also against other
+  // connections: of two racing callers, both get the value the first one stored.
+  Result<std::string> valueOrInsert(std::string_view key, std::string_view value);
 
   // The application id written into the file header, by which a database of this program is recognised.
   static constexpr std::int32_t kApplicationId = 0x56524C4E;

@@ -21,6 +21,9 @@ namespace {
 constexpr const char* kLabel = "main";
 constexpr int kFirstWidth = 1200;
 constexpr int kFirstHeight = 800;
+constexpr const char* kIconPath = "/icon-192x192.png";
+constexpr const char* kBeforeCloseScript =
+    "if (typeof window.varluneBeforeClose === 'function') { await window.varluneBeforeClose(); } return true;";
 
 ShellResponse serveAsset(const AssetStore& assets, const std::string& path) {
   auto asset = assets.getAsset(path);
@@ -56,6 +59,10 @@ Status run() {
   options.storageFolder = dataFolder / "webview";
   // A WebDriver session may drive the window only when the environment asks for it (the desktop tests).
   options.allowAutomation = std::getenv("VARLUNE_ALLOW_AUTOMATION") != nullptr;
+  options.iconPath = kIconPath;
+  // The page flushes its pending saves (the editor's text, the caret, the title page) before the window goes.
+  options.beforeCloseScript = kBeforeCloseScript;
+  options.closeWaitMs = static_cast<int>(config::SHUTDOWN_TIMEOUT_MS);
 
   ShellHooks hooks;
   hooks.serve = [&assets](const std::string& path) { return serveAsset(assets, path); };

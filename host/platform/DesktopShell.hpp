@@ -31,6 +31,11 @@ struct ShellOptions {
   std::string host;
   std::filesystem::path storageFolder;  // the web view's own storage
   bool allowAutomation = false;         // let a WebDriver session drive the main view
+  std::string iconPath;                 // a PNG of the interface's origin shown as the window's icon
+  // Before the window closes, the page is asked to save what is pending: this expression is awaited in the page
+  // (at most closeWaitMs), then the window closes whatever the answer.
+  std::string beforeCloseScript;
+  int closeWaitMs = 0;
 };
 
 struct ShellHooks {
@@ -47,6 +52,12 @@ struct ShellHooks {
   // The window is closing: its last live geometry, measured from the window itself.
   std::function<void(const LiveWindow& live)> closing;
 };
+
+// Where a navigation of the view may go: the application's own origin stays in the view; a link the writer clicks to
+// a web page opens in the system's browser; everything else (a dropped file, a script sending the view elsewhere)
+// is refused, so the view never leaves the application.
+enum class NavigationVerdict { Allow, OpenInBrowser, Refuse };
+NavigationVerdict judgeNavigation(const std::string& uri, const std::string& appOrigin, bool clickedLink);
 
 // Creates the main window and runs the event loop until the window closes. Fails when the shell cannot be created
 // or its loop fails.

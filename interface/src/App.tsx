@@ -1,12 +1,21 @@
-// The application's root for now: the script editor opened on a new, empty script.
-import { useState, type JSX } from 'react';
-import { ScriptEditor } from './editor/ScriptEditor';
+// The application's root: it only composes - the language and the appearance around everything, tooltips, the
+// shell (which holds the workspace start-up and every view), and the toasts.
+import type { JSX } from 'react';
+import { Toaster } from './components/Toaster';
+import { TooltipProvider } from './components/Tooltip';
+import { LocaleProvider } from './i18n';
+import { AppShell } from './shell/AppShell';
+import { ThemeProvider } from './shell/theme/ThemeProvider';
 
 export function App(): JSX.Element {
-  const [outlinesVisible, setOutlinesVisible] = useState(true);
   return (
-    <main className="app">
-      <ScriptEditor content="" outlinesVisible={outlinesVisible} onOutlineCreated={() => setOutlinesVisible(true)} />
-    </main>
+    <LocaleProvider>
+      <ThemeProvider>
+        <TooltipProvider>
+          <AppShell />
+          <Toaster />
+        </TooltipProvider>
+      </ThemeProvider>
+    </LocaleProvider>
   );
 }

@@ -3,7 +3,8 @@
 
 Checks that the first start opens a 1200 x 800 window titled "Varlune" showing the interface, that the interface
 reaches the engine through the bridge, that a window closed after being moved and resized (or while maximized)
-comes back so, that a saved position on no connected monitor is left to the window manager, and that deleting the
+comes back so, that the window carries the application's icon and class and never leaves the application's
+origin, that a saved position on no connected monitor is left to the window manager, and that deleting the
 window state file restores the first-start geometry. The window is measured from outside with xwininfo and xprop.
 
 usage: desktop_test.py VARLUNE_BINARY
@@ -223,6 +224,16 @@ def main():
               "an unknown method gets an error answer")
         check(session.script("return document.querySelector('link[rel=manifest]').getAttribute('href')") ==
               "/manifest.webmanifest", "the page links the manifest")
+        icon = subprocess.run(["xprop", "-name", "Varlune", "_NET_WM_ICON", "WM_CLASS"], env=desktop.env,
+                              capture_output=True, text=True).stdout
+        check("_NET_WM_ICON(CARDINAL) = " in icon, "the window has an icon")
+        check(f'"{APP_ID}"' in icon, "the window's class is the application's identifier (its .desktop entry)")
+        # Neither a dropped file nor a script may take the view away from the application.
+        for target in ("file:///etc/hostname", "https://example.com/"):
+            session.script("window.location.href = arguments[0];", target)
+            time.sleep(1)
+            check(session.command("GET", "/url").get("value") == "app://localhost/",
+                  f"the view stays on the application when sent to {target}")
 
         # Moved and resized, then closed: comes back at that place and size.
         session.command("POST", "/window/rect", {"x": 150, "y": 120, "width": 900, "height": 600})

@@ -1,13 +1,12 @@
 #include "engine/bridge/areas/AnalysisMethods.hpp"
 
 #include "engine/bridge/RegisterMethods.hpp"
-#include "engine/bridge/areas/StoreRuntime.hpp"
 
 #include "engine/analysis/entities/CommentScenes.hpp"
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/entities/EntityCalculator.hpp"
 #include "engine/analysis/search/ScriptSearch.hpp"
-#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/app/SidebarSearchSource.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 #include "engine/config/Configuration.hpp"
 
@@ -22,7 +21,7 @@ std::string text(const Json& params, const char* name) {
   return found != params.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-void registerEntities(MethodTable& table, EngineContext& context) {
+void registerEntities(MethodTable& table, analysis::EntityCalculator& calculator) {
   table.addSync("analysis.calculateEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
                 [](const Json& params) -> Result<Json> {
                   const std::string content = text(params, "content");
@@ -31,7 +30,6 @@ void registerEntities(MethodTable& table, EngineContext& context) {
 
   // The save pipeline's request: answered with the lists once the quiet time has passed without a newer request;
   // a request replaced before it ran is answered with null, its calculation never made.
-  auto& calculator = context.keep(std::make_unique<analysis::EntityCalculator>(context.scheduler));
   table.add("analysis.requestEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
             [&calculator](const Json& params, const Responder& responder) {
               calculator.request(
@@ -85,7 +83,7 @@ void registerSearch(MethodTable& table, SearchStoreAccess searchStore) {
                 [searchStore = std::move(searchStore)](const Json& params) -> Result<Json> {
                   auto store = searchStore();
                   if (!store) return Result<Json>::failure(store.error());
-                  analysis::StoreSearchSource source(*store->database, *store->contents);
+                  app::SidebarSearchSource source(*store->database, *store->contents);
                   analysis::SearchRequest request;
                   request.query = text(params, "query");
                   request.userId = text(params, "userId");
@@ -101,17 +99,18 @@ void registerSearch(MethodTable& table, SearchStoreAccess searchStore) {
 
 }  // namespace
 
-void registerAnalysisMethods(MethodTable& table, EngineContext& context, SearchStoreAccess searchStore) {
-  registerEntities(table, context);
+void registerAnalysisMethods(MethodTable& table, analysis::EntityCalculator& calculator,
+                             SearchStoreAccess searchStore) {
+  registerEntities(table, calculator);
   registerStatistics(table);
   registerSearch(table, std::move(searchStore));
 }
 
-void registerAnalysisMethods(MethodTable& table, EngineContext& context, StoreRuntime& store) {
-  registerAnalysisMethods(table, context, [&store]() -> Result<SearchStore> {
-    auto services = store.services();
-    if (!services) return Result<SearchStore>::failure(services.error());
-    return SearchStore{&services.value()->database, &services.value()->contents};
+void registerAnalysisMethods(MethodTable& table, app::AppServices& services) {
+  registerAnalysisMethods(table, services.entityCalculator(), [&services]() -> Result<SearchStore> {
+    auto data = services.data();
+    if (!data) return Result<SearchStore>::failure(data.error());
+    return SearchStore{&data.value()->store.database, &data.value()->store.contents};
   });
 }
 

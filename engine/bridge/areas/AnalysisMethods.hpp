@@ -2,6 +2,7 @@
 // scene of each comment mark, the statistics figures, and search across the user's scripts and comments.
 #pragma once
 
+#include "engine/analysis/entities/EntityCalculator.hpp"
 #include "engine/bridge/EngineContext.hpp"
 #include "engine/bridge/MethodTable.hpp"
 #include "engine/common/Result.hpp"
@@ -21,6 +22,7 @@ using SearchStoreAccess = std::function<Result<SearchStore>()>;
 
 // Registers `analysis.calculateEntities`, `analysis.requestEntities`, `analysis.commentScenes`,
 // `analysis.statistics` and `search.run`.
-void registerAnalysisMethods(MethodTable& table, EngineContext& context, SearchStoreAccess searchStore);
+void registerAnalysisMethods(MethodTable& table, analysis::EntityCalculator& calculator,
+                             SearchStoreAccess searchStore);
 
 }  // namespace varlune::bridge

@@ -12,11 +12,11 @@ using store::StoreServices;
 using Body = std::function<Result<Json>(StoreServices& services, const Json& params)>;
 
 // Every method first makes sure the database is open: a failed opening is the answer, and the next call retries.
-MethodTable::SyncHandler withServices(StoreRuntime& runtime, Body body) {
+MethodTable::SyncHandler withServices(app::AppServices& runtime, Body body) {
   return [&runtime, body = std::move(body)](const Json& params) -> Result<Json> {
-    auto services = runtime.services();
+    auto services = runtime.data();
     if (!services) return Result<Json>::failure(services.error());
-    return body(*services.value(), params);
+    return body(services.value()->store, params);
   };
 }
 
@@ -50,9 +50,9 @@ Result<Collection> replicatedCollection(const Json& params) {
 
 std::string text(const Json& params, const char* name) { return params[name].get<std::string>(); }
 
-void registerRecords(MethodTable& table, StoreRuntime& runtime) {
+void registerRecords(MethodTable& table, app::AppServices& runtime) {
   table.addSync("store.open", {}, withServices(runtime, [&runtime](StoreServices&, const Json&) -> Result<Json> {
-                  return Json{{"file", runtime.file().string()}};
+                  return Json{{"file", runtime.databaseFile().string()}};
                 }));
   table.addSync("records.save", {{"collection", ParamType::String}, {"fields", ParamType::Object}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
@@ -78,28 +78,27 @@ void registerRecords(MethodTable& table, StoreRuntime& runtime) {
                 }));
 }
 
-// `<area>.save` {fields}, `<area>.load` {scriptId}: the derived records and title pages.
-void registerAccessors(MethodTable& table, StoreRuntime& runtime) {
-  using Save = Result<store::Json> (store::RecordAccessors::*)(const store::Json&);
+// `<area>.load` {scriptId}: the derived records and notes. The derived records are written by the save road only
+// (scripts.saveContent, scenes.saveReordered), so only notes have a `.save` of their own.
+void registerAccessors(MethodTable& table, app::AppServices& runtime) {
   using Load = std::vector<store::Json> (store::RecordAccessors::*)(const std::string&);
   struct Area {
     const char* name;
-    Save save;
     Load load;
   };
   const Area areas[] = {
-      {"scenes", &store::RecordAccessors::saveScene, &store::RecordAccessors::loadScenes},
-      {"outlines", &store::RecordAccessors::saveOutline, &store::RecordAccessors::loadOutlines},
-      {"characters", &store::RecordAccessors::saveCharacter, &store::RecordAccessors::loadCharacters},
-      {"locations", &store::RecordAccessors::saveLocation, &store::RecordAccessors::loadLocations},
-      {"props", &store::RecordAccessors::saveProp, &store::RecordAccessors::loadProps},
-      {"notes", &store::RecordAccessors::saveNote, &store::RecordAccessors::loadNotes},
+      {"scenes", &store::RecordAccessors::loadScenes},
+      {"outlines", &store::RecordAccessors::loadOutlines},
+      {"characters", &store::RecordAccessors::loadCharacters},
+      {"locations", &store::RecordAccessors::loadLocations},
+      {"props", &store::RecordAccessors::loadProps},
+      {"notes", &store::RecordAccessors::loadNotes},
   };
+  table.addSync("notes.save", {{"fields", ParamType::Object}},
+                withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  return saved(s.accessors.saveNote(p["fields"]));
+                }));
   for (const auto& area : areas) {
-    table.addSync(std::string(area.name) + ".save", {{"fields", ParamType::Object}},
-                  withServices(runtime, [save = area.save](StoreServices& s, const Json& p) -> Result<Json> {
-                    return saved((s.accessors.*save)(p["fields"]));
-                  }));
     table.addSync(std::string(area.name) + ".load", {{"scriptId", ParamType::String}},
                   withServices(runtime, [load = area.load](StoreServices& s, const Json& p) -> Result<Json> {
                     return list((s.accessors.*load)(text(p, "scriptId")));
@@ -139,7 +138,7 @@ void registerAccessors(MethodTable& table, StoreRuntime& runtime) {
                 }));
 }
 
-void registerProjects(MethodTable& table, StoreRuntime& runtime) {
+void registerProjects(MethodTable& table, app::AppServices& runtime) {
   table.addSync("projects.save", {{"fields", ParamType::Object}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
                   return saved(s.projects.saveProject(p["fields"]));
@@ -166,7 +165,7 @@ void registerProjects(MethodTable& table, StoreRuntime& runtime) {
                 }));
 }
 
-void registerScripts(MethodTable& table, StoreRuntime& runtime) {
+void registerScripts(MethodTable& table, app::AppServices& runtime) {
   table.addSync("scripts.save", {{"fields", ParamType::Object}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
                   auto result = s.scripts.saveScript(p["fields"]);
@@ -174,10 +173,6 @@ void registerScripts(MethodTable& table, StoreRuntime& runtime) {
                   Json record = std::move(result).value();
                   record.erase("content");  // the caller has it; sending it back would only cost
                   return record;
-                }));
-  table.addSync("scripts.load", {{"id", ParamType::String}},
-                withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
-                  return optional(s.scripts.loadScriptRecord(text(p, "id")));
                 }));
   table.addSync("scripts.list", {{"projectId", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
@@ -217,7 +212,7 @@ void registerScripts(MethodTable& table, StoreRuntime& runtime) {
                 }));
 }
 
-void registerKeyValues(MethodTable& table, StoreRuntime& runtime) {
+void registerKeyValues(MethodTable& table, app::AppServices& runtime) {
   table.addSync("kv.get", {{"key", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
                   auto value = s.values.get(text(p, "key"));
@@ -240,24 +235,12 @@ void registerKeyValues(MethodTable& table, StoreRuntime& runtime) {
 
 }  // namespace
 
-void registerStoreMethods(MethodTable& table, StoreRuntime& store) {
+void registerStoreMethods(MethodTable& table, app::AppServices& store) {
   registerRecords(table, store);
   registerAccessors(table, store);
   registerProjects(table, store);
   registerScripts(table, store);
   registerKeyValues(table, store);
-}
-
-}  // namespace varlune::bridge
-
-#include "engine/bridge/RegisterMethods.hpp"
-
-namespace varlune::bridge {
-
-StoreRuntime& registerStoreMethods(MethodTable& table, EngineContext& context) {
-  StoreRuntime& runtime = context.keep(std::make_unique<StoreRuntime>(context.dataFolder, context.scheduler));
-  registerStoreMethods(table, runtime);
-  return runtime;
 }
 
 }  // namespace varlune::bridge

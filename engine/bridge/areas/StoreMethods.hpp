@@ -8,10 +8,10 @@
 #pragma once
 
 #include "engine/bridge/MethodTable.hpp"
-#include "engine/bridge/areas/StoreRuntime.hpp"
+#include "engine/app/AppServices.hpp"
 
 namespace varlune::bridge {
 
-void registerStoreMethods(MethodTable& table, StoreRuntime& store);
+void registerStoreMethods(MethodTable& table, app::AppServices& services);
 
 }  // namespace varlune::bridge

@@ -29,11 +29,11 @@ std::string sampleScript() {
 
 class AnalysisMethodsTest : public ::testing::Test {
  protected:
-  AnalysisMethodsTest() : context(scheduler, events, folder.path()) {
+  AnalysisMethodsTest() {
     auto opened = store::Database::open(folder.path() / "bridge.sqlite", scheduler.nowMs());
     if (!opened) throw std::runtime_error(opened.error());
     database = std::move(opened).value();
-    registerAnalysisMethods(table, context, [this]() -> Result<SearchStore> {
+    registerAnalysisMethods(table, calculator, [this]() -> Result<SearchStore> {
       return SearchStore{database.get(), &contents};
     });
   }
@@ -48,7 +48,7 @@ class AnalysisMethodsTest : public ::testing::Test {
   store::testing::TempFolder folder;
   ManualScheduler scheduler;
   NoEvents events;
-  EngineContext context;
+  analysis::EntityCalculator calculator{scheduler};
   MethodTable table;
   std::unique_ptr<store::Database> database;
   store::ContentManager contents{scheduler};

@@ -1,7 +1,10 @@
 // The store's bridge methods, dispatched as JSON calls against a real database in a temporary folder.
 #include "engine/bridge/Engine.hpp"
+#include "engine/bridge/RegisterMethods.hpp"
 #include "engine/bridge/areas/StoreMethods.hpp"
 #include "engine/common/ManualScheduler.hpp"
+#include "engine/document/NodeFactory.hpp"
+#include "engine/document/StoredDocument.hpp"
 #include "engine/config/Configuration.hpp"
 
 #include <gtest/gtest.h>
@@ -13,14 +16,20 @@
 namespace varlune::bridge {
 namespace {
 
+class NoEvents final : public EventSink {
+ public:
+  void emit(std::string_view, const nlohmann::ordered_json&) override {}
+};
+
 class StoreMethodsTest : public ::testing::Test {
  protected:
   StoreMethodsTest() {
     std::string pattern = (std::filesystem::temp_directory_path() / "varlune-store-methods-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder = pattern;
-    runtime = std::make_unique<StoreRuntime>(folder / "data", clock);
+    runtime = std::make_unique<app::AppServices>(folder / "data", clock, events);
     registerStoreMethods(table, *runtime);
+    registerWorkspaceMethods(table, *runtime);
   }
   ~StoreMethodsTest() override {
     runtime.reset();
@@ -40,7 +49,8 @@ class StoreMethodsTest : public ::testing::Test {
 
   std::filesystem::path folder;
   ManualScheduler clock;
-  std::unique_ptr<StoreRuntime> runtime;
+  NoEvents events;
+  std::unique_ptr<app::AppServices> runtime;
   MethodTable table;
   int id = 0;
 };
@@ -58,9 +68,9 @@ TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
   ASSERT_EQ(result("projects.save", {{"fields", {{"id", "project-1b9d6bcd-bbf"}, {"name", "Pilot"},
                                                  {"isPrivate", true}, {"userId", "user-1"}}}})["syncStatus"],
             "pending");
-  std::string document = R"({"root":{"children":[)";
-  for (int i = 0; i < 300; ++i) document += R"({"type":"script-paragraph","text":"INT. HOUSE - DAY"},)";
-  document += "]}}";
+  document::Document tree;
+  for (int i = 0; i < 300; ++i) tree.blocks.push_back(document::makeScriptParagraph("heading", "INT. HOUSE - DAY"));
+  const std::string document = document::writeDocument(tree);
   const Json saved = result("scripts.save", {{"fields", {{"id", "script-1"}, {"title", "Pilot"},
                                                          {"projectId", "project-1b9d6bcd-bbf"},
                                                          {"content", document}}}});
@@ -71,7 +81,7 @@ TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
   EXPECT_EQ(result("scripts.list", {{"projectId", "project-1b9d6bcd-bbf"}})[0]["isFavorite"], true);
   EXPECT_FALSE(result("scripts.list", {{"projectId", "project-1b9d6bcd-bbf"}})[0].contains("content"));
 
-  ASSERT_TRUE(result("scenes.save", {{"fields", {{"id", "scene-1"}, {"number", 1}, {"title", "INT. HOUSE - DAY"},
+  ASSERT_TRUE(result("records.save", {{"collection", "scenes"}, {"fields", {{"id", "scene-1"}, {"number", 1}, {"title", "INT. HOUSE - DAY"},
                                                  {"documentOrder", 0}, {"scriptId", "script-1"}}}})
                   .is_object());
   EXPECT_EQ(result("scenes.load", {{"scriptId", "script-1"}}).size(), 1u);
@@ -92,7 +102,7 @@ TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {
 
   // Every one of those writes left its change item once the batch was written.
   clock.advance(config::SYNC_BATCH_FLUSH_DELAY);
-  auto queued = runtime->services().value()->database.count(store::Collection::SyncQueue);
+  auto queued = runtime->data().value()->store.database.count(store::Collection::SyncQueue);
   EXPECT_GE(queued.value(), 9u);
 }
 
@@ -110,7 +120,7 @@ TEST_F(StoreMethodsTest, AnswersFailuresAsErrors) {
 }
 
 TEST_F(StoreMethodsTest, ReportsAFailedOpeningAndTriesAgainOnTheNextCall) {
-  runtime = std::make_unique<StoreRuntime>(folder / "blocked", clock);
+  runtime = std::make_unique<app::AppServices>(folder / "blocked", clock, events);
   MethodTable fresh;
   registerStoreMethods(fresh, *runtime);
   std::ofstream(folder / "blocked") << "a file where the data folder should be";

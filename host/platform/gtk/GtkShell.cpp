@@ -31,6 +31,10 @@ struct Shell {
   WebKitWebView* view = nullptr;
   std::shared_ptr<ViewHandle> handle = std::make_shared<ViewHandle>();
   guint measureSource = 0;
+  // Closing: the page is asked to save first; the window goes when it has answered or the wait is over.
+  bool closeRequested = false;
+  guint closeTimer = 0;
+  GCancellable* closeCancel = nullptr;
 };
 
 // Runs a task on the window's thread (the default main context) from any thread.
@@ -159,6 +163,111 @@ gboolean onBridgeCall(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
   return TRUE;
 }
 
+// The last step of closing, once: stop waiting for the page and destroy the window.
+void finishClose(Shell* shell) {
+  if (shell->closeTimer != 0) g_source_remove(shell->closeTimer);
+  shell->closeTimer = 0;
+  if (shell->closeCancel != nullptr) {
+    g_cancellable_cancel(shell->closeCancel);
+    g_clear_object(&shell->closeCancel);
+  }
+  if (shell->window != nullptr) gtk_widget_destroy(GTK_WIDGET(shell->window));
+}
+
+void onPageSaved(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  if (error != nullptr) {
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (!cancelled) log::warn("[Host]", std::string("The page could not save before closing: ") + error->message);
+    g_error_free(error);
+    if (cancelled) return;  // the window is already gone, and with it the shell's state
+  }
+  finishClose(static_cast<Shell*>(data));
+}
+
+// The writer (or the page, or a WebDriver session) closes the window: keep its geometry, ask the page to save what
+// is pending, and close once it has or the wait is over, whichever comes first.
+void beginClose(Shell* shell) {
+  if (shell->closeRequested || shell->window == nullptr) return;
+  shell->closeRequested = true;
+  if (shell->hooks->closing) shell->hooks->closing(measure(shell->window));
+  const ShellOptions& options = *shell->options;
+  if (options.beforeCloseScript.empty() || options.closeWaitMs <= 0) {
+    finishClose(shell);
+    return;
+  }
+  shell->closeTimer = g_timeout_add(
+      static_cast<guint>(options.closeWaitMs),
+      [](gpointer data) -> gboolean {
+        auto* shell = static_cast<Shell*>(data);
+        shell->closeTimer = 0;
+        log::warn("[Host]", "The page did not finish saving in time; closing anyway");
+        finishClose(shell);
+        return G_SOURCE_REMOVE;
+      },
+      shell);
+  shell->closeCancel = g_cancellable_new();
+  webkit_web_view_call_async_javascript_function(shell->view, options.beforeCloseScript.c_str(), -1, nullptr, nullptr,
+                                                 nullptr, shell->closeCancel, onPageSaved, shell);
+}
+
+// Keeps the view on the application: see judgeNavigation.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses keep their default handling
+  }
+  auto* shell = static_cast<Shell*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string target = uri != nullptr ? uri : "";
+  const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  NavigationVerdict verdict =
+      judgeNavigation(target, shell->options->scheme + "://" + shell->options->host, clicked);
+  // The application has one window: its own pages never open in a second one.
+  if (verdict == NavigationVerdict::Allow && type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    verdict = NavigationVerdict::Refuse;
+  }
+  switch (verdict) {
+    case NavigationVerdict::Allow:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationVerdict::OpenInBrowser: {
+      GError* error = nullptr;
+      if (!gtk_show_uri_on_window(shell->window, target.c_str(), GDK_CURRENT_TIME, &error)) {
+        log::warn("[Host]", std::string("The link could not be opened in the browser: ") + error->message);
+        g_error_free(error);
+      }
+      webkit_policy_decision_ignore(decision);
+      break;
+    }
+    case NavigationVerdict::Refuse:
+      log::info("[Host]", "Refused to leave the application for " + target.substr(0, 200));
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+// The window's icon, drawn by the interface's build and served from its origin.
+void setIcon(Shell& shell) {
+  if (shell.options->iconPath.empty()) return;
+  const ShellResponse icon = shell.hooks->serve(shell.options->iconPath);
+  if (icon.status != 200 || icon.body.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon.body.data()),
+                                            icon.body.size(), nullptr) &&
+                    gdk_pixbuf_loader_close(loader, nullptr);
+  if (GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr; pixbuf != nullptr) {
+    gtk_window_set_icon(shell.window, pixbuf);
+    gtk_window_set_default_icon(pixbuf);
+  }
+  g_object_unref(loader);
+}
+
 WebKitWebView* handOverView(WebKitAutomationSession*, gpointer data) { return static_cast<Shell*>(data)->view; }
 
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -207,6 +316,8 @@ WebKitWebView* createView(Shell& shell) {
 }  // namespace
 
 Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
+  // The program's name is its identifier, so desktops match the window to its .desktop entry and icon.
+  g_set_prgname(std::string(config::APP_IDENTIFIER).c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Status::failure("the display cannot be opened");
 
   Shell shell;
@@ -216,6 +327,7 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
   if (shell.window == nullptr) return Status::failure("the main window cannot be created");
   gtk_widget_set_name(GTK_WIDGET(shell.window), options.label.c_str());
   gtk_window_set_title(shell.window, options.title.c_str());
+  setIcon(shell);
   gtk_window_set_default_size(shell.window, options.width, options.height);
   shell.view = createView(shell);
   shell.handle->view = shell.view;
@@ -232,20 +344,17 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
                      return FALSE;
                    }),
                    &shell);
-  g_signal_connect(shell.window, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
-                     auto* shell = static_cast<Shell*>(data);
-                     if (shell->hooks->closing) shell->hooks->closing(measure(GTK_WINDOW(widget)));
-                     return FALSE;  // go on and destroy the window
+  g_signal_connect(shell.window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     beginClose(static_cast<Shell*>(data));
+                     return TRUE;  // the window goes once the page has saved (finishClose)
                    }),
                    &shell);
   // The page (or a WebDriver session) closes the view: close the window the same way the user would.
   g_signal_connect(shell.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                     auto* shell = static_cast<Shell*>(data);
-                     if (shell->window == nullptr) return;
-                     if (shell->hooks->closing) shell->hooks->closing(measure(shell->window));
-                     gtk_widget_destroy(GTK_WIDGET(shell->window));
+                     beginClose(static_cast<Shell*>(data));
                    }),
                    &shell);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(onDecidePolicy), &shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* shell = static_cast<Shell*>(data);
                      {

@@ -5,7 +5,7 @@ import { ContentEditable } from '@lexical/react/LexicalContentEditable';
 import { LexicalErrorBoundary } from '@lexical/react/LexicalErrorBoundary';
 import { HistoryPlugin } from '@lexical/react/LexicalHistoryPlugin';
 import { RichTextPlugin } from '@lexical/react/LexicalRichTextPlugin';
-import { type CSSProperties, type JSX } from 'react';
+import { type CSSProperties, type JSX, type ReactNode } from 'react';
 import { CONFIG } from '../config/configuration';
 import { SCRIPT_NODES } from '../document/nodes/scriptNodes';
 import { ElementFlowPlugin } from './element-flow/ElementFlowPlugin';
@@ -30,6 +30,8 @@ export interface ScriptEditorProps {
   readonly commentingMode?: boolean;
   readonly onOutlineCreated?: () => void;
   readonly onEscape?: () => void;
+  /** Further listeners of this editor (storage, navigation...), mounted inside it. */
+  readonly children?: ReactNode;
 }
 
 const initialConfig: InitialConfigType = {
@@ -72,6 +74,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
       <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
       <ScriptContentPlugin content={props.content} cursorPosition={props.cursorPosition ?? null} />
       {testHooksWanted() ? <TestHookPlugin /> : null}
+      {props.children}
     </LexicalComposer>
   );
 }

@@ -66,6 +66,16 @@ function parseAnswer(text: unknown): BridgeAnswer {
 
 let nextId = 1;
 
+// While the page goes away (pagehide), calls are sent with keepalive so the browser finishes them after the page is
+// gone. Browsers refuse keepalive bodies above 64 KiB; a larger call goes out as a plain request (best effort).
+const KEEPALIVE_BODY_LIMIT = 60 * 1024;
+let keepaliveWanted = false;
+
+/** Sends the following HTTP calls with keepalive (true while the page is being hidden or unloaded). */
+export function setBridgeKeepalive(on: boolean): void {
+  keepaliveWanted = on;
+}
+
 function request(method: string, params: BridgeParams | undefined): { id: number; text: string } {
   const id = nextId++;
   return { id, text: JSON.stringify({ id, method, params: params ?? {} }) };
@@ -111,6 +121,7 @@ export function createHttpBridge(
         method: 'POST',
         headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
         body: text,
+        keepalive: keepaliveWanted && new TextEncoder().encode(text).byteLength <= KEEPALIVE_BODY_LIMIT,
       });
       if (!response.ok) {
         throw new BridgeError('refused', `the engine refused the call (HTTP ${response.status})`);

@@ -1,6 +1,8 @@
 // Typing latency on a long script: the time from a key press to the editor's committed change (and to the next
-// frame after it), measured inside the page with performance.now(), on a generated 300-page screenplay in Chromium.
-// Prints the median and spread for plain characters and for Enter (the element flow's busiest key).
+// frame after it), measured inside the page with performance.now(), on a generated screenplay (300 pages unless
+// BENCH_PAGES says otherwise) in Chromium, with the whole workspace mounted: both sidebars with the project tree and
+// the script's scene list, the toolbars and the title page. Prints the median and spread for plain characters and
+// for Enter (the element flow's busiest key).
 import { startSession, CONTENT, loadDocument } from './editorPage.mjs';
 import { generatedScreenplay } from './generatedScreenplay.mjs';
 
@@ -10,7 +12,7 @@ const PRESSES = Number(process.env.BENCH_PRESSES ?? 50);
 function summary(samples) {
   const sorted = [...samples].sort((a, b) => a - b);
   const at = (fraction) => sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
-  return `median ${at(0.5).toFixed(2)} ms, p90 ${at(0.9).toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms (n=${sorted.length})`;
+  return `median ${at(0.5).toFixed(2)} ms, p90 ${at(0.9).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms (n=${sorted.length})`;
 }
 
 async function measure(page, key) {
@@ -43,6 +45,17 @@ try {
   await middle.click();
   await page.keyboard.press('End');
 
+  // One key makes the loaded text an edit: it is saved after the save delay and its scenes fill the scene sidebar.
+  // Measure with all of it on screen, as a writer works.
+  await page.keyboard.press('x');
+  await page
+    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] li').length > 10, undefined, {
+      timeout: 30000,
+    })
+    .catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
+  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
+  const panels = await page.locator('[data-panel]').count();
+
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
   const typing = [];
   for (let press = 0; press < PRESSES; press += 1) typing.push(await measure(page, 'x'));
@@ -53,6 +66,7 @@ try {
   }
 
   console.log(`[bench:typing] ${PAGES} pages, ${blockCount} blocks, ${document.length} bytes, loaded in ${loadMs} ms`);
+  console.log(`[bench:typing] workspace: ${panels} panels, ${sceneItems} items in the scene sidebar`);
   console.log(`[bench:typing] character, key to committed change: ${summary(typing.map((s) => s.commit))}`);
   console.log(`[bench:typing] character, key to next frame:       ${summary(typing.map((s) => s.frame))}`);
   console.log(`[bench:typing] Enter, key to committed change:     ${summary(enter.map((s) => s.commit))}`);

@@ -5,6 +5,39 @@ import { startInterfaceServer } from './interfaceServer.mjs';
 
 export const CONTENT = '.script-editor__content';
 
+/** One call to the engine behind `varlune-cli serve`, as the page makes it. */
+export async function engineCall(server, method, params = {}) {
+  const answer = await fetch(`${server.url}/bridge/call`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${server.token}`, Origin: server.url },
+    body: JSON.stringify({ id: 1, method, params }),
+  });
+  const body = await answer.json();
+  if (body.error) throw new Error(`${method}: ${body.error.message}`);
+  return body.result;
+}
+
+let scriptsMade = 0;
+
+/**
+ * Stores a new, empty script in a project of the test user's and makes it the script the workspace reopens, so the
+ * next page opens the editor on one empty action paragraph (the real start-up road, no shortcut).
+ */
+async function prepareEmptyScript(server) {
+  const { userId } = await engineCall(server, 'identity.anonymousUserId');
+  const projectId = 'project-browser-tests';
+  await engineCall(server, 'projects.save', { fields: { id: projectId, name: 'Browser tests', isPrivate: true, userId } });
+  scriptsMade += 1;
+  const scriptId = `script-test-${process.pid}-${scriptsMade}`;
+  await engineCall(server, 'scripts.save', { fields: { id: scriptId, title: `Test ${scriptsMade}`, projectId } });
+  const preferences = (await engineCall(server, 'userPreferences.load', { userId })) ?? {};
+  const { syncStatus, localModifiedAt, remoteModifiedAt, ...fields } = preferences;
+  await engineCall(server, 'userPreferences.save', {
+    fields: { ...fields, id: `prefs-${userId}`, userId, activeScriptId: scriptId },
+  });
+  return scriptId;
+}
+
 /** Starts the server and the browser once for a test file. */
 export async function startSession() {
   const server = await startInterfaceServer();
@@ -12,12 +45,17 @@ export async function startSession() {
   return {
     server,
     browser,
+    /** A page with the workspace open on a new, empty script. */
     async openEditor() {
+      if (!server.engine) {
+        throw new Error('The editor opens on a stored script: build varlune-cli (the static server has no engine)');
+      }
+      const scriptId = await prepareEmptyScript(server);
       const page = await browser.newPage();
       page.on('pageerror', (error) => console.error('[page error]', error.message));
-      await page.goto(`${server.url}/?test-hooks`);
+      await page.goto(`${server.url}/?test-hooks#token=${server.token}`);
+      await page.waitForSelector(`.script-workspace[data-script-id="${scriptId}"] ${CONTENT} p`);
       await page.waitForFunction(() => window.__varluneEditor !== undefined);
-      await page.waitForSelector(`${CONTENT} p`);
       return page;
     },
     async close() {

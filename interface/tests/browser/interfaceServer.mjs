@@ -38,11 +38,14 @@ async function fileFor(urlPath) {
 }
 
 const BUILD_DIR = process.env.VARLUNE_BUILD_DIR ?? fileURLToPath(new URL('../../../build/', import.meta.url));
-const SERVE = path.join(BUILD_DIR, 'cli', 'varlune-cli');
+export const SERVE = path.join(BUILD_DIR, 'cli', 'varlune-cli');
 
-/** `varlune-cli serve` on a free port with a fresh data folder; resolves once it has printed its address. */
-async function startServe() {
-  const dataDir = mkdtempSync(path.join(tmpdir(), 'varlune-serve-'));
+/**
+ * `varlune-cli serve` on a free port; resolves once it has printed its address. Without a data folder it uses a
+ * fresh one and removes it on close; a given folder is kept (a test restarts serve on the same data).
+ */
+export async function startServe({ dataDir: givenDataDir } = {}) {
+  const dataDir = givenDataDir ?? mkdtempSync(path.join(tmpdir(), 'varlune-serve-'));
   const child = spawn(SERVE, ['serve', '--port', '0', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
   child.stderr.on('data', (chunk) => process.stderr.write(chunk));
   const address = await new Promise((resolve, reject) => {
@@ -57,10 +60,11 @@ async function startServe() {
   return {
     ...address,
     engine: true,
+    dataDir,
     close: () =>
       new Promise((resolve) => {
         child.on('exit', () => {
-          rmSync(dataDir, { recursive: true, force: true });
+          if (givenDataDir === undefined) rmSync(dataDir, { recursive: true, force: true });
           resolve();
         });
         child.kill('SIGTERM');

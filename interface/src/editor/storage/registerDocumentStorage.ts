@@ -2,8 +2,10 @@
 // moved only the selection, changes merged into the previous undo step, loads, and the first change of a freshly
 // opened editor. A scene reorder is handed over at once without recomputing entities; any other change becomes the
 // pending save of its script, handed over with a request to recompute entities when SAVE_DEBOUNCE_TIME passes
-// without a further change, or at once when the writer switches scripts.
-import { type LexicalEditor } from 'lexical';
+// without a further change, or at once when the writer switches scripts. The debounce alone would never save a writer
+// who keeps typing without a pause, so a pending save is also handed over once SAVE_MAX_WAIT_TIME has passed since
+// the first change it holds: a crash loses at most that much typing.
+import { type EditorState, type LexicalEditor } from 'lexical';
 import { CONFIG } from '../../config/configuration';
 import { writeStoredDocument } from '../../document/stored/writeStoredDocument';
 import { MERGE_INTO_PREVIOUS_STEP_TAG, SCENE_REORDER_TAG, SKIP_INITIAL_LOAD_TAG } from '../../document/updateTags';
@@ -22,24 +24,43 @@ export interface DocumentStorage {
   dispose(): void;
 }
 
+export interface DocumentStorageOptions {
+  readonly debounceMs?: number;
+  readonly maxWaitMs?: number;
+  /** Told whenever a change starts waiting for its save (for the "unsaved" state). */
+  readonly onPending?: () => void;
+}
+
 export function registerDocumentStorage(
   editor: LexicalEditor,
   store: (save: DocumentSave) => void,
-  debounceMs: number = CONFIG.SAVE_DEBOUNCE_TIME,
+  { debounceMs = CONFIG.SAVE_DEBOUNCE_TIME, maxWaitMs = CONFIG.SAVE_MAX_WAIT_TIME, onPending }: DocumentStorageOptions = {},
 ): DocumentStorage {
   let scriptId: string | null = null;
-  let pending: DocumentSave | null = null;
+  // The newest state waiting for its save. Editor states are immutable, so holding one is cheap; it is written out
+  // as text only when the save is handed over, not on every key press (a long script takes milliseconds to write).
+  let pending: { scriptId: string; editorState: EditorState } | null = null;
   let timer: ReturnType<typeof setTimeout> | null = null;
+  // Runs from the first change of a pending save; never pushed back by later changes.
+  let maxWaitTimer: ReturnType<typeof setTimeout> | null = null;
 
-  const flush = (): void => {
+  const cancelTimers = (): void => {
     if (timer !== null) {
       clearTimeout(timer);
       timer = null;
     }
+    if (maxWaitTimer !== null) {
+      clearTimeout(maxWaitTimer);
+      maxWaitTimer = null;
+    }
+  };
+
+  const flush = (): void => {
+    cancelTimers();
     if (pending !== null) {
-      const save = pending;
+      const { scriptId: owner, editorState } = pending;
       pending = null;
-      store(save);
+      store({ scriptId: owner, storedDocument: writeStoredDocument(editorState), recomputeEntities: true });
     }
   };
 
@@ -52,16 +73,20 @@ export function registerDocumentStorage(
     if (onlySelection || freshEditor || tags.has(MERGE_INTO_PREVIOUS_STEP_TAG) || tags.has(SKIP_INITIAL_LOAD_TAG)) {
       return;
     }
-    const storedDocument = writeStoredDocument(editorState);
     if (tags.has(SCENE_REORDER_TAG)) {
-      store({ scriptId, storedDocument, recomputeEntities: false });
+      // The reorder holds the newest text: an older pending text must not overwrite it later.
+      pending = null;
+      cancelTimers();
+      store({ scriptId, storedDocument: writeStoredDocument(editorState), recomputeEntities: false });
       return;
     }
-    pending = { scriptId, storedDocument, recomputeEntities: true };
+    pending = { scriptId, editorState };
     if (timer !== null) {
       clearTimeout(timer);
     }
     timer = setTimeout(flush, debounceMs);
+    maxWaitTimer ??= setTimeout(flush, maxWaitMs);
+    onPending?.();
   });
 
   return {

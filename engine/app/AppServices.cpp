@@ -1,0 +1,38 @@
+#include "engine/app/AppServices.hpp"
+
+namespace varlune::app {
+
+AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler, EventSink& events)
+    : scheduler_(scheduler),
+      events_(events),
+      calculator_(scheduler),
+      local_(std::move(dataFolder), scheduler),
+      file_(local_.file()) {}
+
+AppServices::~AppServices() { close(); }
+
+void AppServices::close() {
+  // Reverse order of building.
+  cleanup_.reset();
+  data_.reset();
+  queue_.reset();  // flushes what is pending
+  local_.close();
+}
+
+Result<DataServices*> AppServices::data() {
+  if (data_) return data_.get();
+  auto database = local_.getLocalDatabase();
+  if (!database) return Result<DataServices*>::failure(database.error());
+  store::Database& db = *database.value();
+  queue_ = std::make_unique<sync::ChangeQueue>(db, scheduler_, [&db]() -> std::optional<std::string> {
+    auto value = db.getValue(store::KeyValueStore::kAnonymousUserIdKey);
+    if (!value) return std::nullopt;
+    return value.value();
+  });
+  data_ = std::make_unique<DataServices>(db, *queue_, scheduler_, events_);
+  cleanup_ = std::make_unique<store::CleanupPass>(db, scheduler_);
+  cleanup_->start();
+  return data_.get();
+}
+
+}  // namespace varlune::app

@@ -1,0 +1,74 @@
+// The composition root of the engine: builds its services in dependency order and owns them for the life of the
+// engine. First the services that need nothing (the entity calculator), then, once the local database opens (on
+// first use; a failed opening is answered and tried afresh on the next call), the change queue over it, the record
+// services, the cleanup pass, and the application services above them (save road, activation, project tree,
+// workspace). Later layers (sync, versions, backups, identity, AI) join here. The bridge's areas only translate calls
+// into these services.
+#pragma once
+
+#include "engine/analysis/entities/EntityCalculator.hpp"
+#include "engine/app/ProjectTree.hpp"
+#include "engine/app/ScriptActivation.hpp"
+#include "engine/app/ScriptEdits.hpp"
+#include "engine/app/ScriptSaveRoad.hpp"
+#include "engine/app/Workspace.hpp"
+#include "engine/common/EventSink.hpp"
+#include "engine/common/Result.hpp"
+#include "engine/common/Scheduler.hpp"
+#include "engine/store/CleanupPass.hpp"
+#include "engine/store/LocalDatabase.hpp"
+#include "engine/store/StoreServices.hpp"
+#include "engine/sync/ChangeQueue.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace varlune::app {
+
+// The services that live over the open database, in the order they are built.
+struct DataServices {
+  DataServices(store::Database& database, store::ChangeRecorder& changes, Scheduler& scheduler, EventSink& events)
+      : store(database, changes, scheduler),
+        saveRoad(store.records, store.contents, events),
+        activation(store),
+        edits(store),
+        tree(store),
+        workspace(store, saveRoad) {}
+
+  store::StoreServices store;
+  ScriptSaveRoad saveRoad;
+  ScriptActivation activation;
+  ScriptEdits edits;
+  ProjectTree tree;
+  Workspace workspace;
+};
+
+class AppServices {
+ public:
+  AppServices(std::filesystem::path dataFolder, Scheduler& scheduler, EventSink& events);
+  ~AppServices();  // writes the pending queue batch, then closes the database
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  // Opens the database on first use and builds the services over it.
+  Result<DataServices*> data();
+  // The change queue, once the database is open (the sync engine attaches its push requests here).
+  sync::ChangeQueue* changeQueue() { return queue_.get(); }
+  analysis::EntityCalculator& entityCalculator() { return calculator_; }
+  const std::filesystem::path& databaseFile() const { return file_; }
+  Scheduler& scheduler() { return scheduler_; }
+  EventSink& events() { return events_; }
+  void close();
+
+ private:
+  Scheduler& scheduler_;
+  EventSink& events_;
+  analysis::EntityCalculator calculator_;
+  store::LocalDatabase local_;
+  std::filesystem::path file_;
+  std::unique_ptr<sync::ChangeQueue> queue_;
+  std::unique_ptr<DataServices> data_;
+  std::unique_ptr<store::CleanupPass> cleanup_;
+};
+
+}  // namespace varlune::app

@@ -1,0 +1,180 @@
+// The save road: content, derived records and notes' scenes stored in one transaction, the writer's colours and
+// descriptions kept, nothing changed by a failed save.
+#include "engine/app/tests/AppFixture.hpp"
+#include "engine/store/tests/FaultVfs.hpp"
+
+namespace varlune::app {
+namespace {
+
+using store::Collection;
+using testing::documentOf;
+
+const std::string kPilot = documentOf({{"heading", "INT. KITCHEN - NIGHT"},
+                                       {"character", "MARY"},
+                                       {"dialogue", "Where is the kettle?"},
+                                       {"heading", "EXT. GARDEN - DAY"},
+                                       {"action", "Rain on the roses."},
+                                       {"character", "TOM"},
+                                       {"dialogue", "Found it."}});
+
+class SaveRoadTest : public testing::AppTest {
+ protected:
+  SaveRoadTest() { makeScript("script-1"); }
+  Result<Json> save(const std::string& content, const std::string& scriptId = "script-1") {
+    return services->saveRoad.saveContent(scriptId, content);
+  }
+  std::string storedContent(const std::string& scriptId = "script-1") {
+    return services->store.scripts.loadScriptRecord(scriptId).value()["content"].get<std::string>();
+  }
+};
+
+TEST_F(SaveRoadTest, StoresTheContentWithItsDerivedRecordsAndTellsTheInterface) {
+  changes.items.clear();
+  auto saved = save(kPilot);
+  ASSERT_TRUE(saved.success()) << saved.error();
+
+  EXPECT_EQ(storedContent(), kPilot);
+  EXPECT_EQ(titlesOf(Collection::Scenes, "script-1"),
+            (std::vector<std::string>{"EXT. GARDEN - DAY", "INT. KITCHEN - NIGHT"}));
+  EXPECT_EQ(titlesOf(Collection::Characters, "script-1", "name"), (std::vector<std::string>{"MARY", "TOM"}));
+  EXPECT_EQ(titlesOf(Collection::Locations, "script-1", "name"), (std::vector<std::string>{"GARDEN", "KITCHEN"}));
+
+  const Json& answer = saved.value();
+  EXPECT_EQ(answer["scriptId"], "script-1");
+  EXPECT_EQ(answer["savedAt"], clock.nowMs());
+  ASSERT_EQ(answer["entities"]["scenes"].size(), 2u);
+  EXPECT_EQ(answer["entities"]["scenes"][1]["characters"][0]["name"], "TOM");
+  // The scene record names its speakers by id.
+  const Json garden = database->get(Collection::Scenes, answer["entities"]["scenes"][1]["id"].get<std::string>())
+                          .value()
+                          .value();
+  EXPECT_EQ(garden["characterIds"], Json::array({answer["entities"]["scenes"][1]["characters"][0]["id"]}));
+  EXPECT_EQ(garden["excerpt"], "Rain on the roses.");
+
+  ASSERT_EQ(events.events.size(), 1u);
+  EXPECT_EQ(events.events[0].event, "scripts.saved");
+  EXPECT_EQ(events.events[0].data, answer);
+  // One entry per written record: the script, two scenes, two characters, two locations.
+  EXPECT_EQ(changes.items.size(), 7u);
+}
+
+TEST_F(SaveRoadTest, KeepsTheWritersColoursAndDescriptionsAndDropsWhatLeftTheText) {
+  auto first = save(kPilot);
+  ASSERT_TRUE(first.success()) << first.error();
+  const std::string kitchen = first.value()["entities"]["scenes"][0]["id"];
+  const std::string garden = first.value()["entities"]["scenes"][1]["id"];
+  const std::string mary = first.value()["entities"]["characters"][0]["id"];
+  ASSERT_TRUE(services->store.accessors.updateSceneColor(kitchen, "red"));
+  ASSERT_TRUE(services->store.records.saveRecord(Collection::Characters, {{"id", mary}, {"description", "The host"}}));
+
+  // The kitchen scene gets new lines; the garden scene and TOM are deleted.
+  auto second = save(documentOf({{"heading", "INT. KITCHEN - NIGHT"},
+                                 {"action", "The kettle whistles."},
+                                 {"character", "MARY"},
+                                 {"dialogue", "Tea?"}}));
+  ASSERT_TRUE(second.success()) << second.error();
+
+  const Json scene = database->get(Collection::Scenes, kitchen).value().value();
+  EXPECT_EQ(scene["color"], "red");
+  EXPECT_EQ(scene["excerpt"], "The kettle whistles.");
+  EXPECT_EQ(database->get(Collection::Characters, mary).value().value()["description"], "The host");
+  EXPECT_FALSE(database->get(Collection::Scenes, garden).value().has_value());
+  EXPECT_EQ(titlesOf(Collection::Characters, "script-1", "name"), std::vector<std::string>{"MARY"});
+
+  const Json& entities = second.value()["entities"];
+  EXPECT_EQ(entities["scenes"][0]["color"], "red");
+  EXPECT_EQ(entities["characters"][0]["description"], "The host");
+}
+
+TEST_F(SaveRoadTest, RewritesOnlyWhatChanged) {
+  ASSERT_TRUE(save(kPilot).success());
+  changes.items.clear();
+  ASSERT_TRUE(save(kPilot).success());
+  ASSERT_EQ(changes.items.size(), 1u) << "unchanged derived records are not rewritten";
+  EXPECT_EQ(changes.items[0].collection, "scripts");
+}
+
+TEST_F(SaveRoadTest, RefusesWhatItCannotStoreAndChangesNothing) {
+  ASSERT_TRUE(save(kPilot).success());
+  changes.items.clear();
+  events.events.clear();
+  const struct {
+    const char* scriptId;
+    std::string content;
+    const char* error;
+  } cases[] = {
+      {"script-404", kPilot, "Script not found"},
+      {"script-1", "{\"root\": ", "The document could not be read"},
+      {"script-1", "{\"root\":{\"children\":[{\"type\":\"no-such-node\"}]}}", "The document could not be read"},
+  };
+  for (const auto& c : cases) {
+    auto saved = save(c.content, c.scriptId);
+    ASSERT_FALSE(saved.success()) << c.scriptId;
+    EXPECT_NE(saved.error().find(c.error), std::string::npos) << saved.error();
+  }
+  EXPECT_EQ(storedContent(), kPilot);
+  EXPECT_EQ(titlesOf(Collection::Scenes, "script-1").size(), 2u);
+  EXPECT_TRUE(changes.items.empty());
+  EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(SaveRoadTest, MovesEachNoteToTheSceneItsMarkedTextNowStandsIn) {
+  document::Document document;
+  document.blocks.push_back(document::makeScriptParagraph("heading", "INT. KITCHEN - NIGHT"));
+  document.blocks.push_back(document::makeScriptParagraph("heading", "EXT. GARDEN - DAY"));
+  document::Block marked = document::makeScriptParagraph("action");
+  marked.runs.push_back(document::makeComment("Rain on the roses.", "comment-1"));
+  document.blocks.push_back(marked);
+  const Json note{{"id", "note-1"},          {"scriptId", "script-1"},  {"sceneId", "scene-old"},
+                  {"content", "Too wet?"},   {"color", "yellow"},       {"inlineMarkId", "comment-1"},
+                  {"createdBy", "user-1"},   {"createdByName", "Me"},   {"createdAt", 1},
+                  {"updatedAt", 1}};
+  Json stray = note;
+  stray["id"] = "note-2";
+  stray["inlineMarkId"] = "comment-gone";
+  ASSERT_TRUE(services->store.accessors.saveNote(note));
+  ASSERT_TRUE(services->store.accessors.saveNote(stray));
+
+  auto saved = save(document::writeDocument(document));
+  ASSERT_TRUE(saved.success()) << saved.error();
+  const std::string garden = saved.value()["entities"]["scenes"][1]["id"];
+  EXPECT_EQ(saved.value()["reassignedNotes"], Json::array({{{"id", "note-1"}, {"sceneId", garden}}}));
+  EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["sceneId"], garden);
+  EXPECT_EQ(database->get(Collection::Notes, "note-2").value().value()["sceneId"], "scene-old");
+}
+
+// The fault layer registers itself on first use, before the database is opened over it.
+const char* faultVfs() {
+  store::testing::FaultVfs::instance();
+  return store::testing::FaultVfs::kName;
+}
+
+class FailingDiskSaveRoadTest : public testing::AppTest {
+ protected:
+  FailingDiskSaveRoadTest() : AppTest(faultVfs()) { makeScript("script-1"); }
+  ~FailingDiskSaveRoadTest() override { store::testing::FaultVfs::instance().disarm(); }
+};
+
+TEST_F(FailingDiskSaveRoadTest, AFailedSaveLeavesTheOldContentAndTheOldDerivedRecords) {
+  ASSERT_TRUE(services->saveRoad.saveContent("script-1", kPilot).success());
+  changes.items.clear();
+  events.events.clear();
+
+  store::testing::FaultVfs::instance().failWrites(SQLITE_IOERR_WRITE);
+  auto failed = services->saveRoad.saveContent(
+      "script-1", documentOf({{"heading", "INT. ATTIC - DAY"}, {"character", "ANN"}, {"dialogue", "Hello?"}}));
+  store::testing::FaultVfs::instance().disarm();
+
+  ASSERT_FALSE(failed.success());
+  EXPECT_EQ(services->store.scripts.loadScriptRecord("script-1").value()["content"], kPilot);
+  EXPECT_EQ(titlesOf(Collection::Scenes, "script-1"),
+            (std::vector<std::string>{"EXT. GARDEN - DAY", "INT. KITCHEN - NIGHT"}));
+  EXPECT_EQ(titlesOf(Collection::Characters, "script-1", "name"), (std::vector<std::string>{"MARY", "TOM"}));
+  EXPECT_TRUE(changes.items.empty()) << "nothing of a failed save is queued";
+  EXPECT_TRUE(events.events.empty()) << "a failed save is not announced";
+  // The disk works again, and so does the road.
+  EXPECT_TRUE(services->saveRoad.saveContent("script-1", kPilot).success());
+}
+
+}  // namespace
+}  // namespace varlune::app

@@ -1,0 +1,39 @@
+// Modal dialogs on Radix Dialog: focus is trapped inside, Escape closes, focus returns to what opened it.
+import * as RadixDialog from '@radix-ui/react-dialog';
+import type { JSX, ReactNode } from 'react';
+import { CloseIcon } from './icons';
+
+export interface DialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  title: string;
+  description?: string;
+  closeLabel: string;
+  children?: ReactNode;
+  footer?: ReactNode;
+}
+
+export function Dialog({ open, onOpenChange, title, description, closeLabel, children, footer }: DialogProps): JSX.Element {
+  return (
+    <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
+      <RadixDialog.Portal>
+        <RadixDialog.Overlay className="overlay" />
+        <RadixDialog.Content className="dialog" aria-describedby={description === undefined ? undefined : 'dialog-description'}>
+          <header className="dialog__header">
+            <RadixDialog.Title className="dialog__title">{title}</RadixDialog.Title>
+            <RadixDialog.Close className="icon-button" aria-label={closeLabel}>
+              <CloseIcon />
+            </RadixDialog.Close>
+          </header>
+          {description !== undefined && (
+            <RadixDialog.Description id="dialog-description" className="dialog__description">
+              {description}
+            </RadixDialog.Description>
+          )}
+          {children}
+          {footer !== undefined && <footer className="dialog__footer">{footer}</footer>}
+        </RadixDialog.Content>
+      </RadixDialog.Portal>
+    </RadixDialog.Root>
+  );
+}

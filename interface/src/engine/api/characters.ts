@@ -1,0 +1,7 @@
+// `characters.*`: a script's stored characters, written by the save road only.
+import { defineMethod, param } from './method';
+import type { NamedRecord } from './types';
+
+export const charactersMethods = {
+  load: defineMethod<{ scriptId: string }, NamedRecord[]>('characters.load', [param('scriptId', 'string')]),
+};

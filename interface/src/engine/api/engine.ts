@@ -1,0 +1,17 @@
+// `engine.*` and `config.*`: facts about the running engine and the configuration table it was built with.
+import { defineMethod, type NoParams } from './method';
+
+export interface EngineVersion {
+  name: string;
+  version: string;
+  identifier: string;
+}
+
+export const engineMethods = {
+  version: defineMethod<NoParams, EngineVersion>('engine.version'),
+};
+
+export const configMethods = {
+  /** The configuration table (engine/config/configuration.json) as the engine was built with it. */
+  table: defineMethod<NoParams, Record<string, unknown>>('config.table'),
+};

@@ -1,0 +1,18 @@
+// `notes.*`: inline comments. The save road moves a note to another scene when its marked text moves.
+import { defineMethod, param } from './method';
+import type { Fields, NoteRecord } from './types';
+
+export const notesMethods = {
+  save: defineMethod<{ fields: Fields<NoteRecord> }, NoteRecord>('notes.save', [param('fields', 'object')]),
+  /** Unresolved notes, newest first. */
+  load: defineMethod<{ scriptId: string }, NoteRecord[]>('notes.load', [param('scriptId', 'string')]),
+  updateContent: defineMethod<{ id: string; content: string }, boolean>('notes.updateContent', [
+    param('id', 'string'),
+    param('content', 'string'),
+  ]),
+  updateColor: defineMethod<{ id: string; color: string }, boolean>('notes.updateColor', [
+    param('id', 'string'),
+    param('color', 'string'),
+  ]),
+  delete: defineMethod<{ id: string }, boolean>('notes.delete', [param('id', 'string')]),
+};

@@ -1,0 +1,60 @@
+// `projects.*`: project records and the project tree the sidebar shows.
+import { defineMethod, param } from './method';
+import type { Fields, ProjectRecord } from './types';
+
+/** A character, location or prop in a tree entry. */
+export interface TreeNamedEntry {
+  id: string;
+  name: string;
+  description?: string;
+  color: string;
+}
+
+export interface TreeSceneEntry {
+  id: string;
+  documentOrder: number;
+  number: number;
+  title: string;
+  excerpt?: string;
+  color?: string;
+  /** The scene's characters (its characterIds looked up among the script's characters; unknown ids left out). */
+  characters: TreeNamedEntry[];
+}
+
+export interface TreeScriptEntry {
+  id: string;
+  title: string;
+  isFavorite: boolean;
+  projectId: string;
+  scenes: TreeSceneEntry[];
+  characters: TreeNamedEntry[];
+  locations: TreeNamedEntry[];
+  props: TreeNamedEntry[];
+}
+
+export interface TreeProjectEntry {
+  id: string;
+  name: string;
+  isPrivate: boolean;
+  scripts: TreeScriptEntry[];
+}
+
+/**
+ * The project tree, read in one pass: projects outside the trash split by `isPrivate`, scripts outside the trash,
+ * each list in the display order kept in the user's preferences (`uiOrder`), unknown ids after, in read order.
+ */
+export interface ProjectTree {
+  privateProjects: TreeProjectEntry[];
+  publicProjects: TreeProjectEntry[];
+}
+
+export const projectsMethods = {
+  loadTree: defineMethod<{ userId: string }, ProjectTree>('projects.loadTree', [param('userId', 'string')]),
+  save: defineMethod<{ fields: Fields<ProjectRecord> }, ProjectRecord>('projects.save', [param('fields', 'object')]),
+  /** The user's projects outside the trash. */
+  load: defineMethod<{ userId: string }, ProjectRecord[]>('projects.load', [param('userId', 'string')]),
+  get: defineMethod<{ id: string }, ProjectRecord | null>('projects.get', [param('id', 'string')]),
+  softDelete: defineMethod<{ id: string }, boolean>('projects.softDelete', [param('id', 'string')]),
+  loadTrashed: defineMethod<{ userId: string }, ProjectRecord[]>('projects.loadTrashed', [param('userId', 'string')]),
+  deleteForever: defineMethod<{ id: string }, boolean>('projects.deleteForever', [param('id', 'string')]),
+};

@@ -1,0 +1,113 @@
+// `scripts.*`: script records, activation (`load`) and the save road (`saveContent`, `saveCursor`,
+// `saveTitlePage`). Content is always the plain document text here; the engine encodes and decodes it.
+import { defineMethod, param, type NoParams } from './method';
+import type {
+  EntityLists,
+  Fields,
+  NamedRecord,
+  NoteRecord,
+  OutlineEntity,
+  ScriptMetadataRecord,
+  ScriptRecord,
+  TitlePage,
+} from './types';
+
+/** A scene as activation builds it: its stored record with `characters` looked up from its `characterIds`. */
+export interface LoadedScene {
+  id: string;
+  number: number;
+  title: string;
+  excerpt?: string;
+  color?: string;
+  documentOrder: number;
+  characterIds: string[];
+  characters: NamedRecord[];
+}
+
+/**
+ * Everything activating a script needs, read in one pass. When the stored document cannot be decoded or read,
+ * `documentStatus` is "unreadable", `content` is empty and `documentError` says why: open such a script read-only,
+ * never as an empty editor whose next save would overwrite the stored document.
+ */
+export interface LoadedScript {
+  /** The script record without its content. */
+  script: Omit<ScriptRecord, 'content'>;
+  content: string;
+  documentStatus: 'ok' | 'unreadable';
+  documentError?: string;
+  cursorPosition: string | null;
+  /** The title page record's fields, or the default title page with the script's own title. */
+  titlePage: TitlePage;
+  hasTitlePageRecord: boolean;
+  scenes: LoadedScene[];
+  outlines: OutlineEntity[];
+  characters: NamedRecord[];
+  locations: NamedRecord[];
+  props: NamedRecord[];
+  /** Unresolved notes, newest first. */
+  notes: NoteRecord[];
+}
+
+/** The answer of a content save, also sent as the event "scripts.saved". */
+export interface ScriptSaved {
+  scriptId: string;
+  /** The script record's localModifiedAt after the save (milliseconds). */
+  savedAt: number;
+  /** The derived lists now stored for the script (writers' colours and descriptions kept by id). */
+  entities: EntityLists;
+  /** Notes whose scene changed with this save. */
+  reassignedNotes: Array<{ id: string; sceneId: string }>;
+}
+
+export interface RestoreOutcome {
+  success: boolean;
+  restoredProjectId?: string;
+  recreatedProjectId?: string;
+}
+
+export const scriptsMethods = {
+  /** Activation's read; null when there is no such script outside the trash. */
+  load: defineMethod<{ id: string }, LoadedScript | null>('scripts.load', [param('id', 'string')]),
+  /**
+   * The save road: stores the content, recomputes and stores the derived records and reassigns notes in one
+   * transaction; saves of one script run one at a time. Rejects (and keeps the old content and records) on failure.
+   */
+  saveContent: defineMethod<{ scriptId: string; content: string }, ScriptSaved>('scripts.saveContent', [
+    param('scriptId', 'string'),
+    param('content', 'string'),
+  ]),
+  /** Stores the selection (cursor JSON text) on the script record. */
+  saveCursor: defineMethod<{ scriptId: string; cursorPosition: string }, { scriptId: string; savedAt: number }>(
+    'scripts.saveCursor',
+    [param('scriptId', 'string'), param('cursorPosition', 'string')],
+  ),
+  /** Writes the whole title page record ("metadata-" + script id); answers the stored record. */
+  saveTitlePage: defineMethod<{ scriptId: string; titlePage: TitlePage }, ScriptMetadataRecord>(
+    'scripts.saveTitlePage',
+    [param('scriptId', 'string'), param('titlePage', 'object')],
+  ),
+  /** Creates, renames or moves a script (title, projectId, isFavorite...); answers the record without content. */
+  save: defineMethod<{ fields: Fields<ScriptRecord> }, Omit<ScriptRecord, 'content'>>('scripts.save', [
+    param('fields', 'object'),
+  ]),
+  /** The project's scripts outside the trash, without content. */
+  list: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>('scripts.list', [
+    param('projectId', 'string'),
+  ]),
+  /** The project's scripts, trashed ones included, without content. */
+  listAll: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>('scripts.listAll', [
+    param('projectId', 'string'),
+  ]),
+  toggleFavorite: defineMethod<{ id: string; isFavorite: boolean }, boolean>('scripts.toggleFavorite', [
+    param('id', 'string'),
+    param('isFavorite', 'boolean'),
+  ]),
+  trash: defineMethod<{ id: string }, boolean>('scripts.trash', [param('id', 'string')]),
+  loadTrashed: defineMethod<NoParams, Array<Omit<ScriptRecord, 'content'>>>('scripts.loadTrashed'),
+  /** A trashed script with its decoded content, for the preview. */
+  loadTrashedScript: defineMethod<{ id: string }, ScriptRecord | null>('scripts.loadTrashedScript', [
+    param('id', 'string'),
+  ]),
+  restore: defineMethod<{ id: string }, RestoreOutcome>('scripts.restore', [param('id', 'string')]),
+  deleteForever: defineMethod<{ id: string }, boolean>('scripts.deleteForever', [param('id', 'string')]),
+};

@@ -1,0 +1,98 @@
+// What features put into the shell. The shell draws the frame (panels, drawers, toolbars, skeleton, welcome state);
+// each feature's registering file (src/features/<feature>/register*.ts[x], imported automatically at start) fills
+// slots here, so a feature is added without editing the shell:
+//
+//   import { registerShellSlots } from '../../shell/shellSlots';
+//   registerShellSlots({ ScriptWorkspace, MainSidebar: ProjectTreePanel, useActiveScript: useActiveScriptSummary });
+//
+// Hooks given here are called on every render of the shell; give stable functions.
+import type { ComponentType, ReactNode } from 'react';
+import { create } from 'zustand';
+import type { View } from '../stores/UIStore';
+
+export interface ActiveScriptSummary {
+  id: string;
+  title: string;
+  projectName: string | null;
+}
+
+export interface ShellSlots {
+  /** Wraps everything the shell draws: the workspace start-up (AppInitializer) lives here. */
+  Initializer: ComponentType<{ children: ReactNode }> | null;
+  /** The editor with its title page, on the script view when a script is active. */
+  ScriptWorkspace: ComponentType | null;
+  /** The main sidebar's header (user, sync state, new project), body (project tree) and footer. */
+  MainSidebarHeader: ComponentType | null;
+  MainSidebar: ComponentType | null;
+  MainSidebarFooter: ComponentType | null;
+  /** The secondary sidebar of the script view (the scene list) and the history panel beside the editor. */
+  SceneSidebar: ComponentType | null;
+  HistoryPanel: ComponentType | null;
+  /** Controls at the start of the script's top toolbar and in its bottom toolbar. */
+  ScriptToolbarStart: ComponentType | null;
+  ScriptToolbarBottom: ComponentType | null;
+  /** The secondary sidebar of the trash view. */
+  TrashList: ComponentType | null;
+  /** The main content of views other than "script". */
+  views: Partial<Record<Exclude<View, 'script'>, ComponentType>>;
+  /** Dialogs of the shell (new project, new script, rename, search, ...), always mounted. */
+  dialogs: ComponentType[];
+  /** The active script for the page title and the narrow top bar, or null. */
+  useActiveScript: () => ActiveScriptSummary | null;
+  /** True while the active script is loading (the editor area shows a spinner). */
+  useIsLoadingScript: () => boolean;
+  /** The current user's name for the welcome greeting, or null for a guest. */
+  useCurrentUserName: () => string | null;
+}
+
+const noActiveScript = (): ActiveScriptSummary | null => null;
+const notLoading = (): boolean => false;
+const guest = (): string | null => null;
+
+export function emptyShellSlots(): ShellSlots {
+  return {
+    Initializer: null,
+    ScriptWorkspace: null,
+    MainSidebarHeader: null,
+    MainSidebar: null,
+    MainSidebarFooter: null,
+    SceneSidebar: null,
+    HistoryPanel: null,
+    ScriptToolbarStart: null,
+    ScriptToolbarBottom: null,
+    TrashList: null,
+    views: {},
+    dialogs: [],
+    useActiveScript: noActiveScript,
+    useIsLoadingScript: notLoading,
+    useCurrentUserName: guest,
+  };
+}
+
+interface SlotState {
+  slots: ShellSlots;
+  /** Bumped on each registration: the shell remounts so that registered hooks are called in a stable order. */
+  version: number;
+}
+
+export const useShellSlots = create<SlotState>()(() => ({ slots: emptyShellSlots(), version: 0 }));
+
+/** Fills slots; views and dialogs are added to those already registered. */
+export function registerShellSlots(
+  partial: Partial<Omit<ShellSlots, 'views' | 'dialogs'>> & { views?: ShellSlots['views']; dialogs?: ComponentType[] },
+): void {
+  const { slots, version } = useShellSlots.getState();
+  useShellSlots.setState({
+    slots: {
+      ...slots,
+      ...partial,
+      views: { ...slots.views, ...partial.views },
+      dialogs: [...slots.dialogs, ...(partial.dialogs ?? [])],
+    },
+    version: version + 1,
+  });
+}
+
+export function shellSlots(): ShellSlots {
+  return useShellSlots.getState().slots;
+}

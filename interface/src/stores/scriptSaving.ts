@@ -1,0 +1,270 @@
+// The save road from the editor to the engine. A content save is one engine call (scripts.saveContent) that stores
+// the text and the derived records together; the answer (and the "scripts.saved" event) brings the derived lists,
+// which the script store and the project tree then show.
+//
+// Invariants:
+// 1. Saves of one script run one at a time and in order; while one runs, newer text waits and only the newest is
+//    sent next, so an older text never lands after a newer one.
+// 2. A save belongs to the script it was captured for, whatever script is active when it runs.
+// 3. A failed save is never dropped: its text stays pending (unless newer text replaced it) and is retried after a
+//    growing delay (SAVE_RETRY_BASE_DELAY doubling up to SAVE_RETRY_MAX_DELAY); a new edit retries at once. The
+//    writer sees the failure once per streak, and the save state says "error" until a save succeeds.
+// 4. Derived lists older than ones already applied for the same script (a late event) are ignored.
+import { CONFIG } from '../config/configuration';
+import type { ScriptSaved } from '../engine/api';
+import { subscribeTo } from '../engine/api';
+import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry } from './projectTreeTypes';
+import { useProjectsStore } from './ProjectsStore';
+import { useScriptStore } from './ScriptStore';
+import { workspaceApi, workspaceBridge } from './workspaceEngine';
+
+export interface ContentSave {
+  readonly scriptId: string;
+  readonly content: string;
+}
+
+interface ScriptSaveState {
+  pending: string | null;
+  /** The editor holds changes it has not handed over yet (waiting for the pause). */
+  editorPending: boolean;
+  running: boolean;
+  retryTimer: ReturnType<typeof setTimeout> | null;
+  failures: number;
+  lastAppliedAt: number;
+  /** Resolvers of flush() callers waiting for this script to settle. */
+  waiters: Array<() => void>;
+}
+
+export type SaveFailureNotifier = (scriptId: string, error: unknown) => void;
+
+const states = new Map<string, ScriptSaveState>();
+let notifyFailure: SaveFailureNotifier = () => {};
+
+/** Who tells the writer that a save failed (the workspace installs a toast). */
+export function setSaveFailureNotifier(notifier: SaveFailureNotifier): void {
+  notifyFailure = notifier;
+}
+
+function stateOf(scriptId: string): ScriptSaveState {
+  let state = states.get(scriptId);
+  if (state === undefined) {
+    state = { pending: null, editorPending: false, running: false, retryTimer: null, failures: 0, lastAppliedAt: 0, waiters: [] };
+    states.set(scriptId, state);
+  }
+  return state;
+}
+
+function isActive(scriptId: string): boolean {
+  return useScriptStore.getState().activeScriptId === scriptId;
+}
+
+function showStatus(scriptId: string): void {
+  if (!isActive(scriptId)) return;
+  const state = stateOf(scriptId);
+  const store = useScriptStore.getState();
+  const status = state.running
+    ? 'saving'
+    : state.failures > 0
+      ? 'error'
+      : state.pending !== null || state.editorPending
+        ? 'pending'
+        : 'saved';
+  if (store.saveStatus !== status) store.setSaveStatus(status);
+}
+
+function settle(state: ScriptSaveState): void {
+  if (state.running || (state.pending !== null && state.failures === 0)) return;
+  const waiters = state.waiters.splice(0);
+  for (const resolve of waiters) resolve();
+}
+
+function retryDelay(failures: number): number {
+  return Math.min(CONFIG.SAVE_RETRY_BASE_DELAY * 2 ** (failures - 1), CONFIG.SAVE_RETRY_MAX_DELAY);
+}
+
+function delay(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/** Keeps the writer's colours and descriptions on computed records whose ids match records in the store. */
+function keepWritersChoices(computed: DerivedEntities): DerivedEntities {
+  const store = useScriptStore.getState();
+  const colourOf = (list: Array<SceneEntry | OutlineEntry>) => new Map(list.map((item) => [item.id, item.color]));
+  const descriptionOf = (list: EntityEntry[]) => new Map(list.map((item) => [item.id, item.description]));
+  const sceneColours = colourOf(store.scenes);
+  const outlineColours = colourOf(store.outlines);
+  const withColour = <T extends SceneEntry | OutlineEntry>(item: T, colours: Map<string, string | undefined>): T => {
+    const kept = colours.get(item.id);
+    return item.color === undefined && kept !== undefined ? { ...item, color: kept } : item;
+  };
+  const withDescription = (item: EntityEntry, descriptions: Map<string, string | undefined>): EntityEntry => {
+    const kept = descriptions.get(item.id);
+    return (item.description === undefined || item.description === '') && kept !== undefined && kept !== ''
+      ? { ...item, description: kept }
+      : item;
+  };
+  const characters = descriptionOf(store.characters);
+  const locations = descriptionOf(store.locations);
+  const props = descriptionOf(store.props);
+  return {
+    scenes: computed.scenes.map((scene) => withColour(scene, sceneColours)),
+    outlines: computed.outlines.map((outline) => withColour(outline, outlineColours)),
+    characters: computed.characters.map((entry) => withDescription(entry, characters)),
+    locations: computed.locations.map((entry) => withDescription(entry, locations)),
+    props: computed.props.map((entry) => withDescription(entry, props)),
+  };
+}
+
+/** Puts a save's derived lists where the writer sees them: the project tree always, the script store when active. */
+export function applySavedEntities(saved: ScriptSaved): void {
+  const state = stateOf(saved.scriptId);
+  if (saved.savedAt < state.lastAppliedAt) return;
+  state.lastAppliedAt = saved.savedAt;
+  const entities = isActive(saved.scriptId) ? keepWritersChoices(saved.entities) : saved.entities;
+  if (isActive(saved.scriptId)) {
+    const store = useScriptStore.getState();
+    store.setScenes(entities.scenes);
+    store.setOutlines(entities.outlines);
+    store.setCharacters(entities.characters);
+    store.setLocations(entities.locations);
+    store.setProps(entities.props);
+    console.info('[Script Integration] Updated stores with calculated entities:', {
+      scenes: entities.scenes.length,
+      outlines: entities.outlines.length,
+      characters: entities.characters.length,
+      locations: entities.locations.length,
+      props: entities.props.length,
+    });
+  }
+  useProjectsStore.getState().updateScriptEntities(saved.scriptId, entities);
+}
+
+async function runSaves(scriptId: string): Promise<void> {
+  const state = stateOf(scriptId);
+  if (state.running) return;
+  while (state.pending !== null) {
+    const content = state.pending;
+    state.pending = null;
+    state.running = true;
+    showStatus(scriptId);
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(true);
+    console.info('[Script Integration] onEditorContentChange called for script:', scriptId);
+    console.info('[Script Integration] Content length:', content.length);
+    try {
+      // The saving state stays up long enough to be seen.
+      const [saved] = await Promise.all([
+        workspaceApi().scripts.saveContent({ scriptId, content }),
+        delay(CONFIG.SAVE_MIN_VISIBLE_TIME),
+      ]);
+      state.failures = 0;
+      applySavedEntities(saved);
+    } catch (error) {
+      console.error('[Script Integration] Error saving script:', error);
+      // Newer text replaces the failed one; otherwise the failed text waits for its retry.
+      state.pending ??= content;
+      state.failures += 1;
+      if (state.failures === 1) notifyFailure(scriptId, error);
+      state.running = false;
+      if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
+      scheduleRetry(scriptId);
+      showStatus(scriptId);
+      settle(state);
+      return;
+    }
+    state.running = false;
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
+  }
+  showStatus(scriptId);
+  settle(state);
+}
+
+function scheduleRetry(scriptId: string): void {
+  const state = stateOf(scriptId);
+  if (state.retryTimer !== null) clearTimeout(state.retryTimer);
+  state.retryTimer = setTimeout(() => {
+    state.retryTimer = null;
+    void runSaves(scriptId);
+  }, retryDelay(state.failures));
+}
+
+/**
+ * Stores edited content for the script it was captured for (`onEditorContentChange`). The newest text of a script
+ * wins; a retry waiting after a failure runs at once.
+ */
+export function onEditorContentChange(save: ContentSave): void {
+  const state = stateOf(save.scriptId);
+  state.pending = save.content;
+  state.editorPending = false;
+  if (state.retryTimer !== null) {
+    clearTimeout(state.retryTimer);
+    state.retryTimer = null;
+  }
+  if (isActive(save.scriptId)) useScriptStore.getState().setEditorContent(save.content);
+  void runSaves(save.scriptId);
+}
+
+/** Marks the active script as holding edits that wait for the pause. */
+export function markContentPending(scriptId: string): void {
+  const state = stateOf(scriptId);
+  state.editorPending = true;
+  showStatus(scriptId);
+}
+
+/**
+ * Sends every waiting text now (retries included) and resolves when each script has either stored its text or
+ * failed once more. Used before the page goes away.
+ */
+export async function flushContentSaves(): Promise<void> {
+  const waits: Promise<void>[] = [];
+  for (const [scriptId, state] of states) {
+    if (state.pending === null && !state.running) continue;
+    if (state.retryTimer !== null) {
+      clearTimeout(state.retryTimer);
+      state.retryTimer = null;
+    }
+    // A retry now counts as a fresh attempt: wait for its outcome, not for the earlier failure.
+    state.failures = 0;
+    waits.push(new Promise((resolve) => state.waiters.push(resolve)));
+    void runSaves(scriptId);
+  }
+  await Promise.all(waits);
+}
+
+/** Resolves once the script has no save running or waiting (or its last attempt failed): reads then see its text. */
+export function saveSettled(scriptId: string): Promise<void> {
+  const state = states.get(scriptId);
+  if (state === undefined || (!state.running && (state.pending === null || state.failures > 0))) {
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => state.waiters.push(resolve));
+}
+
+/** True while some script has text that is not stored yet. */
+export function hasUnsavedContent(): boolean {
+  return [...states.values()].some((state) => state.pending !== null || state.running);
+}
+
+/** Stores the selection of a script (`onCursorPositionChange`). */
+export async function onCursorPositionChange(cursorPosition: string, scriptId: string): Promise<void> {
+  console.info('[Script Integration] onCursorPositionChange called for script:', scriptId);
+  if (isActive(scriptId)) useScriptStore.getState().setCursorPosition(cursorPosition);
+  try {
+    await workspaceApi().scripts.saveCursor({ scriptId, cursorPosition });
+  } catch (error) {
+    console.error('[Script Integration] Error saving cursor position:', error);
+  }
+}
+
+/** Follows saves the engine reports (also those this page did not ask for). Returns the unsubscribe function. */
+export function followSavedEvents(): () => void {
+  return subscribeTo(workspaceBridge(), 'scripts.saved', (saved) => applySavedEntities(saved));
+}
+
+/** Forgets every script's save state (tests). */
+export function resetScriptSaving(): void {
+  for (const state of states.values()) {
+    if (state.retryTimer !== null) clearTimeout(state.retryTimer);
+  }
+  states.clear();
+  notifyFailure = () => {};
+}
