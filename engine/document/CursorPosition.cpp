@@ -2,6 +2,7 @@
 
 #include "engine/document/JsonText.hpp"
 #include "engine/document/JsonValue.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/document/TextContent.hpp"
 
 namespace varlune::document {
@@ -98,7 +99,7 @@ Result<NodeLocation> resolvePoint(const Document& document, const std::vector<lo
   std::size_t size = 0;
   if (location->run) {
     const Run& run = document.blocks[*location->block].runs[*location->run];
-    size = run.type == RunType::Linebreak ? 0 : utf16Length(run.text);
+    size = run.type == RunType::Linebreak ? 0 : text::utf16Length(run.text);
   } else if (location->block) {
     size = document.blocks[*location->block].runs.size();
   } else {

@@ -3,7 +3,7 @@
 #include "engine/fuzz/FuzzCheck.hpp"
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // As stored text, the way the store reads it.
   const Result<std::string> decoded = store::decompressText(bytes);
   if (decoded) {
-    fuzz::require(store::toUtf16(*decoded).size() <= store::lz::maxDecodedLength(), "decoding stops at its cap");
+    fuzz::require(text::toUtf16(*decoded).size() <= store::lz::maxDecodedLength(), "decoding stops at its cap");
     // Texts of script size only: coding a text near the cap again would slow every run without covering more.
     if (decoded->size() <= kRoundTripLimit) {
       const Result<std::string> again = store::decompressText(store::compressText(*decoded));

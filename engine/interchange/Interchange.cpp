@@ -7,7 +7,7 @@
 #include "engine/interchange/fountain/FountainReader.hpp"
 #include "engine/interchange/fountain/FountainWriter.hpp"
 #include "engine/interchange/pdf/PdfExport.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <exception>
 #include <variant>

@@ -1,7 +1,7 @@
 #include "engine/store/Collections.hpp"
 
 #include "engine/config/Configuration.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,7 @@ Status checkField(const CollectionSchema& schema, const FieldSpec& spec, const J
     case FieldType::String: {
       if (!value.is_string()) return refuse("must be a string");
       const auto& text = value.get_ref<const std::string&>();
-      if (spec.maxLength && countCharacters(text) > *spec.maxLength) {
+      if (spec.maxLength && text::codePointCount(text) > *spec.maxLength) {
         return refuse("is longer than " + std::to_string(*spec.maxLength) + " characters");
       }
       if (!spec.allowed.empty() &&

@@ -3,7 +3,7 @@
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <fmt/format.h>
 
@@ -11,13 +11,13 @@
 
 namespace varlune::store {
 
-std::string compressText(std::string_view text) { return toUtf8(lz::compressToUtf16(toUtf16(text))); }
+std::string compressText(std::string_view plain) { return text::toUtf8(lz::compressToUtf16(text::toUtf16(plain))); }
 
 Result<std::string> decompressText(std::string_view compressed) {
-  auto decoded = lz::decompressFromUtf16(toUtf16(compressed));
+  auto decoded = lz::decompressFromUtf16(text::toUtf16(compressed));
   if (!decoded) return Result<std::string>::failure(decoded.error());
   if (decoded->empty()) return Result<std::string>::failure("Compressed content decodes to nothing");
-  return toUtf8(*decoded);
+  return text::toUtf8(*decoded);
 }
 
 EncodedContent compressIfBeneficial(std::string_view text) {

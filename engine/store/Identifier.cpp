@@ -1,7 +1,7 @@
 #include "engine/store/Identifier.hpp"
 
 #include "engine/config/Configuration.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -94,7 +94,7 @@ std::string generateId(std::string_view prefix, std::string_view name, std::stri
       key.append(scope);
       key.push_back(':');
     }
-    key.append(trimWhiteSpace(name));
+    key.append(text::trimmed(name));
     uuid = nameBasedUuid(config::ENTITY_NAMESPACE, key);
   }
   std::string id(prefix);

@@ -2,6 +2,7 @@
 // fixtures when present, and a generated 120-page script), and search across 200 stored scripts of 120 pages each
 // in a real database file, as a writer with a large library would run it.
 #include "engine/analysis/entities/EntityCalculation.hpp"
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/analysis/search/ScriptSearch.hpp"
 #include "engine/analysis/search/SearchableText.hpp"
 #include "engine/analysis/search/StoreSearchSource.hpp"
@@ -16,8 +17,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <sys/wait.h>
 
 namespace varlune::analysis {
 namespace {
@@ -83,6 +86,7 @@ class Library {
   }
 
   store::Database& database() { return *database_; }
+  const std::filesystem::path& folder() const { return folder_; }
   ManualScheduler& clock() { return clock_; }
 
  private:
@@ -96,13 +100,19 @@ Library& library() {
   return instance;
 }
 
-// A query that no script holds: every script is read, decoded and searched to the end (the worst case).
-// cold: a fresh content manager each time, so every script is decompressed; warm: the decoded texts are cached.
+// A query that no script holds: every script is read and searched to the end (the worst case).
+// cold: a fresh content manager and no kept folded texts each time, so every script is decompressed and read;
+// warm: the folded texts kept from the previous search answer.
 void searchLibrary(benchmark::State& state, const std::string& query, bool warm) {
   Library& lib = library();
   store::ContentManager warmContents(lib.clock());
+  if (warm) {  // the search before: fills the kept texts
+    StoreSearchSource source(lib.database(), warmContents);
+    benchmark::DoNotOptimize(searchScripts(source, {query, "user-bench", 30, "script-7"}));
+  }
   std::size_t found = 0;
   for (auto _ : state) {
+    if (!warm) foldedTextCache().clear();
     store::ContentManager coldContents(lib.clock());
     StoreSearchSource source(lib.database(), warm ? warmContents : coldContents);
     const auto results = searchScripts(source, {query, "user-bench", 30, "script-7"});
@@ -144,12 +154,34 @@ void BM_Library_BuildSearchableText(benchmark::State& state) {
     for (const auto& text : texts) benchmark::DoNotOptimize(buildSearchableText(std::string_view(text)));
   }
 }
+// The yardstick for the warm search: grep -F for the same query over the same 200 decoded stored documents, one
+// file each, as a whole process (it finds nothing either).
+void BM_GrepFixed200Scripts_NoMatch(benchmark::State& state) {
+  Library& lib = library();
+  const std::filesystem::path folder = lib.folder() / "decoded";
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directories(folder);
+    store::ContentManager contents(lib.clock());
+    StoreSearchSource source(lib.database(), contents);
+    const std::vector<SearchScript> scripts = source.scriptsOfProjects({"project-bench"}).value();
+    for (const auto& script : scripts) {
+      std::ofstream(folder / (script.id + ".json"), std::ios::binary) << source.loadContent(script).value();
+    }
+  }
+  const std::string command = "grep -r -F -l -- 'zebra crossing' '" + folder.string() + "'";
+  for (auto _ : state) {
+    const int status = std::system(command.c_str());
+    if (status == -1 || WEXITSTATUS(status) != 1) state.SkipWithError("grep found the query or did not run");
+  }
+}
+
 BENCHMARK(BM_Library_ReadScriptRecords)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Library_DecodeContent)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Library_BuildSearchableText)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Search200Scripts_NoMatch_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Search200Scripts_NoMatch_Warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search200Scripts_CommonWord_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrepFixed200Scripts_NoMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varlune::analysis

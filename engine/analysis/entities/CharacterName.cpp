@@ -1,6 +1,6 @@
 #include "engine/analysis/entities/CharacterName.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 #include <vector>
 

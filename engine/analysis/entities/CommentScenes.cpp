@@ -1,7 +1,7 @@
 #include "engine/analysis/entities/CommentScenes.hpp"
 
 #include "engine/analysis/entities/FlattenedItems.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/document/StoredDocument.hpp"
 

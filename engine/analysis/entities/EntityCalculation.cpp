@@ -3,7 +3,7 @@
 #include "engine/analysis/entities/CharacterName.hpp"
 #include "engine/analysis/entities/LocationName.hpp"
 #include "engine/analysis/entities/NameColor.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/store/Identifier.hpp"

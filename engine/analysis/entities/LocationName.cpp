@@ -1,6 +1,6 @@
 #include "engine/analysis/entities/LocationName.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 namespace varlune::analysis {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/analysis/entities/NameColor.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 #include <array>
 #include <cstdlib>

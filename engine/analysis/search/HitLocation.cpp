@@ -1,6 +1,6 @@
 #include "engine/analysis/search/HitLocation.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/document/TextContent.hpp"
 
 namespace varlune::analysis {

@@ -1,9 +1,10 @@
 #include "engine/analysis/search/ScriptSearch.hpp"
 
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/analysis/search/HitLocation.hpp"
 #include "engine/analysis/search/SearchableText.hpp"
 #include "engine/analysis/search/Snippet.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/StoredDocument.hpp"
@@ -32,6 +33,7 @@ class Search {
   Search(SearchSource& source, const SearchRequest& request)
       : source_(source),
         query_(text::foldCase(text::decode(request.query))),
+        foldedQuery_(text::encode(query_)),
         limit_(static_cast<std::size_t>(std::clamp<long long>(request.limit, 1, config::SEARCH_MAX_RESULTS))) {}
 
   std::vector<SearchResult> run(const std::string& userId) {
@@ -75,6 +77,9 @@ class Search {
 
  private:
   void searchScript(const SearchScript& script, const SearchProject& project) {
+    // Most scripts of a library hold no hit: their kept folded text says so without decoding them.
+    const auto folded = foldedTextCache().foldedText(script, [&] { return source_.loadContent(script); });
+    if (!folded || folded->find(foldedQuery_) == std::string::npos) return;
     auto content = source_.loadContent(script);
     if (!content || content->empty()) return;  // undecodable content is skipped, not a failed search
     const std::optional<SearchableText> built = buildSearchableText(std::string_view(*content));
@@ -140,6 +145,7 @@ class Search {
 
   SearchSource& source_;
   std::u32string query_;
+  std::string foldedQuery_;  // query_ as UTF-8
   std::size_t limit_;
   std::vector<SearchResult> results_;
 };

@@ -1,6 +1,7 @@
 // Search across every script of a user and the comments on them. It reads the store directly and decodes stored
-// content itself, so scripts that are not open are covered; there is no index: a search walks the scripts in the
-// store's order and stops as soon as it has enough results.
+// content itself, so scripts that are not open are covered. A search walks the scripts in the store's order and
+// stops as soon as it has enough results; each script's folded text is kept between searches (FoldedTextCache), so
+// only a script with a hit, or one changed since, is decoded again.
 #pragma once
 
 #include "engine/analysis/search/SearchResult.hpp"

@@ -36,7 +36,8 @@ struct SearchNote {
 class SearchSource {
  public:
   virtual ~SearchSource() = default;
-  // The projects whose userId is the given user, in the store's order.
+  // The user's project list, in the store's order: the projects whose userId is the given user, or every project
+  // for the anonymous local user (the list the sidebar shows).
   virtual Result<std::vector<SearchProject>> projectsOfUser(const std::string& userId) = 0;
   // The scripts of the given projects, in the store's order.
   virtual Result<std::vector<SearchScript>> scriptsOfProjects(const std::vector<std::string>& projectIds) = 0;

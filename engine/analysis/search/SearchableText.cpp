@@ -1,6 +1,6 @@
 #include "engine/analysis/search/SearchableText.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 #include <nlohmann/json.hpp>
 

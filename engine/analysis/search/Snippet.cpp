@@ -1,6 +1,6 @@
 #include "engine/analysis/search/Snippet.hpp"
 
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "engine/analysis/search/StoreSearchSource.hpp"
 
+#include "engine/store/KeyValueStore.hpp"
+
 #include <algorithm>
 
 namespace varlune::analysis {
@@ -27,7 +29,10 @@ StoreSearchSource::StoreSearchSource(store::Database& database, store::ContentMa
     : database_(database), content_(content) {}
 
 Result<std::vector<SearchProject>> StoreSearchSource::projectsOfUser(const std::string& userId) {
-  auto records = database_.find(store::Collection::Projects, store::Filter{"userId", userId});
+  // The anonymous writer's project list holds every local project (those of accounts too), as the sidebar shows.
+  const bool everyProject = store::KeyValueStore(database_).isAnonymousUserId(userId);
+  auto records = everyProject ? database_.find(store::Collection::Projects)
+                              : database_.find(store::Collection::Projects, store::Filter{"userId", userId});
   if (!records) return Error{records.error()};
   std::vector<SearchProject> projects;
   for (const auto& record : *records) projects.push_back({text(record, "id"), text(record, "name"), inTrash(record)});

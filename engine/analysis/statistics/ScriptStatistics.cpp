@@ -1,7 +1,7 @@
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 
 #include "engine/analysis/entities/CharacterName.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/StoredDocument.hpp"

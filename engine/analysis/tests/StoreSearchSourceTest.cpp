@@ -6,7 +6,11 @@
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/tests/StoreFixture.hpp"
 
+#include "engine/store/KeyValueStore.hpp"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace varlune::analysis {
 namespace {
@@ -79,6 +83,42 @@ TEST_F(StoreSearchSourceTest, SearchesTheUsersScriptsAndOpenComments) {
   EXPECT_EQ(results.at(2).title, "INT. LIGHTHOUSE - NIGHT");
   EXPECT_EQ(results.at(2).matchIndex, 150);
   EXPECT_EQ(results.at(2).projectName, "Project project-a");
+}
+
+// The anonymous writer's sidebar lists every local project, whoever owns it; search must cover the same list,
+// while an account still sees only its own.
+TEST_F(StoreSearchSourceTest, TheAnonymousWriterSearchesEveryLocalProject) {
+  ASSERT_TRUE(store::KeyValueStore(*database).set(store::KeyValueStore::kAnonymousUserIdKey, "user-anon").success());
+  project("project-mine", "user-anon");
+  project("project-account", "user-account");
+  project("project-trashed", "user-account", /*trashed=*/true);
+  script("script-mine", "project-mine", doc({heading("INT. SIGNAL BOX - NIGHT")}));
+  script("script-account", "project-account", doc({heading("EXT. SIGNAL BOX - DAY")}));
+  script("script-trashed", "project-trashed", doc({heading("INT. SIGNAL BOX")}));
+
+  const auto scriptsFound = [&](const std::string& userId) {
+    StoreSearchSource source(*database, content);
+    std::set<std::string> ids;
+    for (const auto& result : searchScripts(source, {"signal box", userId, 30, ""})) ids.insert(result.scriptId);
+    return ids;
+  };
+  EXPECT_EQ(scriptsFound("user-anon"), (std::set<std::string>{"script-mine", "script-account"}));
+  EXPECT_EQ(scriptsFound("user-account"), (std::set<std::string>{"script-account"}));
+}
+
+// A script's kept folded text answers later searches only while its stored content is unchanged.
+TEST_F(StoreSearchSourceTest, AChangedScriptIsReadAgain) {
+  project("project-a", "user-1");
+  script("script-edited", "project-a", doc({heading("INT. OLD MILL - DAY")}));
+  const auto count = [&](const std::string& query) {
+    StoreSearchSource source(*database, content);
+    return searchScripts(source, {query, "user-1", 30, ""}).size();
+  };
+  EXPECT_EQ(count("old mill"), 1u);
+  EXPECT_EQ(count("new bakery"), 0u);
+  script("script-edited", "project-a", doc({heading("INT. NEW BAKERY - DAY")}));
+  EXPECT_EQ(count("new bakery"), 1u);
+  EXPECT_EQ(count("old mill"), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "engine/analysis/entities/LocationName.hpp"
 #include "engine/analysis/entities/NameColor.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
-#include "engine/analysis/text/UnicodeText.hpp"
+#include "engine/common/Text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,17 +96,6 @@ TEST(NameColor, FollowsTheThirtyOneHashOverUtf16Units) {
     EXPECT_EQ(nameHash(c.name), c.hash) << c.name;
     EXPECT_EQ(nameColor(c.name), c.color) << c.name;
   }
-}
-
-TEST(UnicodeText, TrimsAndSplitsAtJavaScriptWhiteSpace) {
-  EXPECT_EQ(text::trim("\xC2\xA0\t hello world\xE2\x80\xA8 "), "hello world");  // NBSP, tab, line separator
-  EXPECT_EQ(text::countWords(""), 0u);
-  EXPECT_EQ(text::countWords(" \n\t "), 0u);
-  EXPECT_EQ(text::countWords("  two\xE3\x80\x80words  "), 2u);  // ideographic space
-  EXPECT_EQ(text::countWords("one-word"), 1u);
-  EXPECT_EQ(text::utf16Length("a😀é"), 4u);
-  EXPECT_EQ(text::truncateUtf16("ab😀c", 3), "ab");  // a pair is never cut in half
-  EXPECT_EQ(text::truncateUtf16("ab😀c", 4), "ab😀");
 }
 
 TEST(RuntimeText, WritesMinutesOrHoursAndMinutes) {

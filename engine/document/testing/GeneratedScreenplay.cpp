@@ -7,6 +7,7 @@
 
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/document/TextContent.hpp"
 
 namespace varlune::document::testing {
@@ -87,7 +88,7 @@ double estimatedLines(const Document& document) {
     if (!isScriptParagraph(block)) continue;
     const double width = config::lookup(config::CHARS_PER_LINE, block.scriptType).value_or(60);
     const double before = config::lookup(config::ELEMENT_LINE_HEIGHTS, block.scriptType).value_or(0);
-    lines += before + std::max(1.0, std::ceil(static_cast<double>(utf16Length(blockText(block))) / width));
+    lines += before + std::max(1.0, std::ceil(static_cast<double>(text::utf16Length(blockText(block))) / width));
   }
   return lines;
 }
@@ -101,7 +102,7 @@ Document generateScreenplay(int pages, std::uint32_t seed) {
     if (isScriptParagraph(block)) {
       const double width = config::lookup(config::CHARS_PER_LINE, block.scriptType).value_or(60);
       lines += config::lookup(config::ELEMENT_LINE_HEIGHTS, block.scriptType).value_or(0) +
-               std::max(1.0, std::ceil(static_cast<double>(utf16Length(blockText(block))) / width));
+               std::max(1.0, std::ceil(static_cast<double>(text::utf16Length(blockText(block))) / width));
     }
     document.blocks.push_back(std::move(block));
   };

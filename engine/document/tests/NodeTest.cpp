@@ -32,13 +32,6 @@ TEST(Node, SceneHeadingNeedsTextAfterTrimming) {
   EXPECT_FALSE(isSceneHeading(lineBreakOnly));
 }
 
-TEST(Node, TrimAndUtf16Length) {
-  EXPECT_EQ(trimWhitespace("\xE2\x80\xA8 caf\xC3\xA9 \n"), "caf\xC3\xA9");
-  EXPECT_EQ(trimWhitespace("   "), "");
-  EXPECT_EQ(utf16Length("caf\xC3\xA9"), 4u);
-  EXPECT_EQ(utf16Length("\xF0\x9F\x8E\xAC!"), 3u);  // an emoji is a surrogate pair
-}
-
 TEST(Node, CreationHelpersBuildTheProgramsOwnForm) {
   EXPECT_EQ(makeComment("x", "comment-1").color, "yellow");
   EXPECT_EQ(makeComment("x", "comment-1", "teal").color, "teal");

@@ -2,8 +2,8 @@
 
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
+#include "engine/common/Text.hpp"
 #include "engine/interchange/fdx/XmlEscapes.hpp"
-#include "engine/interchange/text/Unicode.hpp"
 
 #include <pugixml.hpp>
 

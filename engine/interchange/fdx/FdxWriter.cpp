@@ -1,7 +1,7 @@
 #include "engine/interchange/fdx/FdxWriter.hpp"
 
 #include "engine/document/StoredDocument.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <utility>
 #include <vector>

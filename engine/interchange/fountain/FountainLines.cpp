@@ -1,6 +1,6 @@
 #include "engine/interchange/fountain/FountainLines.hpp"
 
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <array>
 #include <cctype>
@@ -63,8 +63,9 @@ std::string strippedForm(std::string_view trimmed) {
 bool isHeadingLine(std::string_view trimmed) {
   // One leading full stop forces a heading; an ellipsis ("...and then") opens action or dialogue instead.
   if (text::startsWith(trimmed, ".") && text::codePointCount(trimmed) > 1 && trimmed[1] != '.') return true;
-  const std::string upper = text::toUpper(strippedForm(trimmed));
   static constexpr std::array<std::string_view, 6> prefixes{"INT", "EXT", "EST", "INT./EXT", "INT/EXT", "I/E"};
+  // Every character upper-cases to one or more, so the first nine hold the longest prefix and the one after it.
+  const std::string upper = text::toUpper(text::firstCodePoints(strippedForm(trimmed), 9));
   for (const std::string_view prefix : prefixes) {
     if (!text::startsWith(upper, prefix) || upper.size() == prefix.size()) continue;
     if (upper[prefix.size()] == '.' || whiteSpaceAt(upper, prefix.size()) > 0) return true;
@@ -94,21 +95,21 @@ bool isCenteredLine(std::string_view trimmed) {
 bool isTransitionLine(std::string_view trimmed) {
   if (text::startsWith(trimmed, ">") && text::codePointCount(trimmed) > 1) return true;
   const std::string stripped = strippedForm(trimmed);
-  return stripped == text::toUpper(stripped) && text::endsWith(stripped, "TO:") && text::codePointCount(stripped) > 3;
+  return text::endsWith(stripped, "TO:") && text::codePointCount(stripped) > 3 && text::isUpperCase(stripped);
 }
 
-bool isCueLine(const std::vector<std::string>& lines, std::size_t index) {
-  const std::string& trimmed = lines[index];
+bool isCueLine(const std::vector<std::string_view>& lines, std::size_t index) {
+  const std::string_view trimmed = lines[index];
   if (text::startsWith(trimmed, "@")) return text::codePointCount(trimmed) > 1;
   if (text::endsWith(trimmed, ".")) return false;
   const std::string stripped = strippedForm(trimmed);
   // A name never ends a sentence: a line in capitals that does ("HELP ME!", "*WHAT?*") is shouted speech.
   if (text::endsWith(stripped, ".") || text::endsWith(stripped, "!") || text::endsWith(stripped, "?")) return false;
   const std::string name = text::trim(withoutExtension(stripped));
-  if (name.empty() || name != text::toUpper(name) || name.find(':') != std::string::npos) return false;
+  if (name.empty() || !text::isUpperCase(name) || name.find(':') != std::string::npos) return false;
   if (isHeadingLine(trimmed)) return false;
   if (index + 1 >= lines.size()) return false;
-  const std::string& following = lines[index + 1];
+  const std::string_view following = lines[index + 1];
   return !following.empty() && !isHeadingLine(following);
 }
 

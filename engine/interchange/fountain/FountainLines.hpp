@@ -23,6 +23,6 @@ bool isTransitionLine(std::string_view trimmed);
 // A character cue: forced with "@", or a line in capitals (an extension such as "(V.O.)" aside) that is no heading,
 // does not end a sentence (".", "!", "?", emphasis marks looked through) and is followed by a non-empty line that is
 // no heading. `lines` are the trimmed lines of the file.
-bool isCueLine(const std::vector<std::string>& lines, std::size_t index);
+bool isCueLine(const std::vector<std::string_view>& lines, std::size_t index);
 
 }  // namespace varlune::interchange::fountain

@@ -3,7 +3,7 @@
 #include "engine/document/NodeFactory.hpp"
 #include "engine/interchange/fountain/EmphasisParser.hpp"
 #include "engine/interchange/fountain/FountainLines.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ bool isParenthetical(std::string_view trimmed) {
 
 class Reader {
  public:
-  explicit Reader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
 
   document::Document read() {
     std::size_t i = 0;
@@ -41,7 +41,7 @@ class Reader {
  private:
   // Judges the line at i (first matching rule wins) and returns the number of the next line to judge.
   std::size_t readFrom(std::size_t i) {
-    const std::string& line = lines_[i];
+    const std::string_view line = lines_[i];
     if (line.empty()) return i + 1;
     if (i < kTitleBlockLines && isKeyLine(line)) {
       add(document::element::ACTION, line);
@@ -85,15 +85,21 @@ class Reader {
     document_.blocks.push_back(std::move(block));
   }
 
-  std::vector<std::string> lines_;  // trimmed
+  std::vector<std::string_view> lines_;  // trimmed, into the text being read
   document::Document document_;
 };
 
 }  // namespace
 
 document::Document readFountain(std::string_view bytes) {
-  std::vector<std::string> lines = text::split(text::sanitizeUtf8(bytes), '\n');
-  for (std::string& line : lines) line = text::trim(line);
+  const std::string content = text::sanitizeUtf8(bytes);
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = content.find('\n', start);
+    lines.push_back(text::trimmed(std::string_view(content).substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   return Reader(std::move(lines)).read();
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/document/StoredDocument.hpp"
 #include "engine/interchange/fountain/FountainLines.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <vector>
 

@@ -1,7 +1,8 @@
 #include "engine/interchange/pagination/ScreenPagination.hpp"
 
 #include "engine/interchange/pagination/PageGeometry.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/interchange/pagination/WordWrap.hpp"
+#include "engine/common/Text.hpp"
 
 #include <cstddef>
 
@@ -13,10 +14,11 @@ double screenHeight(const std::string& scriptType, const std::string& content) {
   if (content.empty()) {
     lines = 1;
   } else {
+    // ceil(columns / width) per piece, but broken where the printed line breaks a long word, so that a wide
+    // character at the margin moves to the next line here too.
     for (const std::string& piece : text::split(content, '\n')) {
-      const std::size_t length = text::codePointCount(text::trim(piece));
-      lines += length == 0 ? 1 : static_cast<double>((length + static_cast<std::size_t>(width) - 1) /
-                                                     static_cast<std::size_t>(width));
+      const std::size_t pieces = breakAtMargin(text::trimmed(piece), static_cast<std::size_t>(width)).size();
+      lines += pieces == 0 ? 1 : static_cast<double>(pieces);
     }
     if (lines < 1) lines = 1;
   }

@@ -38,8 +38,8 @@ Cache& cache() {
   return *instance;
 }
 
-Result<cairo_font_face_t*> loadFace(FT_Library library, const std::string& path) {
-  FT_Face face = nullptr;
+Result<cairo_font_face_t*> loadFace(FT_Library library, const std::string& path, FT_Face& face) {
+  face = nullptr;
   const FT_Error error = FT_New_Face(library, path.c_str(), 0, &face);
   if (error != 0) {
     const char* cause = FT_Error_String(error);
@@ -83,7 +83,7 @@ Result<FontFaces> loadFontFaces(const std::string& directory) {
   }
   FontFaces faces;
   for (std::size_t i = 0; i < kFileNames.size(); i++) {
-    Result<cairo_font_face_t*> face = loadFace(c.library, directory + "/" + kFileNames[i]);
+    Result<cairo_font_face_t*> face = loadFace(c.library, directory + "/" + kFileNames[i], faces.ftFaces[i]);
     if (!face) {
       for (std::size_t k = 0; k < i; k++) cairo_font_face_destroy(faces.faces[k]);
       return Result<FontFaces>::failure(face.error());

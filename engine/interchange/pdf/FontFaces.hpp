@@ -9,6 +9,7 @@
 #include <string>
 
 typedef struct _cairo_font_face cairo_font_face_t;
+typedef struct FT_FaceRec_* FT_Face;
 
 namespace varlune::interchange::pdf {
 
@@ -19,7 +20,9 @@ FaceStyle faceForFormat(int format);
 
 struct FontFaces {
   std::array<cairo_font_face_t*, 4> faces{};  // indexed by FaceStyle; owned by the process-wide cache
+  std::array<FT_Face, 4> ftFaces{};           // the same faces as FreeType reads them, for glyph look-ups
   cairo_font_face_t* operator[](FaceStyle style) const { return faces[static_cast<std::size_t>(style)]; }
+  FT_Face ft(FaceStyle style) const { return ftFaces[static_cast<std::size_t>(style)]; }
 };
 
 // The folder the faces are read from: $VARLUNE_FONT_DIR when set, else the folder the build was configured with.

@@ -4,7 +4,8 @@
 #include "engine/interchange/pagination/PageGeometry.hpp"
 #include "engine/interchange/pagination/PrintInput.hpp"
 #include "engine/interchange/pdf/FontFaces.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/interchange/pdf/GlyphCache.hpp"
+#include "engine/common/Text.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -31,9 +32,11 @@ struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
+// Draws with cairo's glyph API: the glyphs of every character come from the glyph cache, one call per run of one
+// face.
 class Painter {
  public:
-  Painter(cairo_t* cr, const FontFaces& faces) : cr_(cr), faces_(faces) {
+  Painter(cairo_t* cr, GlyphCache& glyphs) : cr_(cr), glyphs_(glyphs) {
     options_ = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_NONE);
@@ -45,25 +48,25 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   void font(FaceStyle style, double size) {
-    cairo_set_font_face(cr_, faces_[style]);
-    cairo_set_font_size(cr_, size);
+    style_ = style;
+    size_ = size;
   }
 
-  double width(const std::string& content) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, content.c_str(), &extents);
-    return extents.x_advance;
-  }
+  double width(const std::string& content) { return glyphs_.advance(style_, content) * size_; }
 
   // Draws a text with its baseline at y; returns the x where it starts.
   double text(const std::string& content, double x, double y, Align align) {
     if (content.empty()) return x;
-    if (align != Align::Left) {
-      const double w = width(content);
-      x -= align == Align::Center ? w / 2 : w;
+    const double width = glyphs_.layout(style_, content, runs_) * size_;
+    if (align != Align::Left) x -= align == Align::Center ? width / 2 : width;
+    for (GlyphRun& run : runs_) {
+      for (cairo_glyph_t& glyph : run.glyphs) {
+        glyph.x = x + glyph.x * size_;
+        glyph.y = y;
+      }
+      select(run.face);
+      cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     }
-    cairo_move_to(cr_, x, y);
-    cairo_show_text(cr_, content.c_str());
     return x;
   }
 
@@ -77,9 +80,23 @@ class Painter {
   void endPage() { cairo_show_page(cr_); }
 
  private:
+  // Sets the face and size only when they change: each change makes cairo look its scaled font up again.
+  void select(cairo_font_face_t* face) {
+    if (face == face_ && size_ == faceSize_) return;
+    cairo_set_font_face(cr_, face);
+    cairo_set_font_size(cr_, size_);
+    face_ = face;
+    faceSize_ = size_;
+  }
+
   cairo_t* cr_;
-  const FontFaces& faces_;
+  GlyphCache& glyphs_;
   cairo_font_options_t* options_;
+  FaceStyle style_ = FaceStyle::Normal;
+  double size_ = 12;
+  cairo_font_face_t* face_ = nullptr;  // what cairo has selected
+  double faceSize_ = 0;
+  std::vector<GlyphRun> runs_;  // reused from line to line
 };
 
 void drawTitlePage(Painter& painter, const TitlePage& page) {
@@ -168,7 +185,7 @@ Result<std::string> renderPdf(const std::vector<PrintPage>& pages, const std::op
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Varlune");
   {
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    Painter painter(cr.get(), *faces);
+    Painter painter(cr.get(), glyphCacheFor(*faces));
     if (titlePage && !titlePage->title.empty()) drawTitlePage(painter, *titlePage);
     for (const PrintPage& page : pages) drawScriptPage(painter, page);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {

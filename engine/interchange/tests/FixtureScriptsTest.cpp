@@ -9,7 +9,7 @@
 #include "engine/interchange/fountain/FountainWriter.hpp"
 #include "engine/interchange/pdf/PdfExport.hpp"
 #include "engine/interchange/tests/TestSupport.hpp"
-#include "engine/interchange/text/Unicode.hpp"
+#include "engine/common/Text.hpp"
 
 #include <gtest/gtest.h>
 

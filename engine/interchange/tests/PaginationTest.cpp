@@ -32,7 +32,15 @@ TEST(WordWrap, FillsLinesGreedily) {
       {"  one   two\tthree  ", 13, {"one two three"}},
       {"one two three", 13, {"one two three"}},
       {"one two three", 12, {"one two", "three"}},
-      {"a verylongwordthatdoesnotfit b", 8, {"a", "verylongwordthatdoesnotfit", "b"}},
+      // A word wider than the line opens a line and breaks at the margin; its rest takes the next words.
+      {"a verylongwordthatdoesnotfit b", 8, {"a", "verylong", "wordthat", "doesnotf", "it b"}},
+      {"abcdefgh", 8, {"abcdefgh"}},
+      {"abcdefghi", 8, {"abcdefgh", "i"}},
+      {"caf\xC3\xA9" "caf\xC3\xA9", 5, {"caf\xC3\xA9" "c", "af\xC3\xA9"}},
+      // East Asian wide characters take two columns; one that would straddle the margin opens the next line.
+      {"\xE4\xB8\xAD\xE6\x96\x87 ab", 6, {"\xE4\xB8\xAD\xE6\x96\x87", "ab"}},
+      {"\xE4\xB8\xAD\xE6\x96\x87 a", 6, {"\xE4\xB8\xAD\xE6\x96\x87 a"}},
+      {"a\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 4, {"a\xE4\xB8\xAD", "\xE6\x96\x87\xE5\xAD\x97"}},
       {"caf\xC3\xA9 caf\xC3\xA9", 9, {"caf\xC3\xA9 caf\xC3\xA9"}},  // characters, not bytes
       {"first line\nsecond", 60, {"first line", "second"}},
       {"a\n\nb", 60, {"a", "", "b"}},
@@ -140,7 +148,7 @@ TEST(PrintPagination, WrapsEachElementToItsWidth) {
     std::string text;
     std::size_t lines;
   } cases[] = {
-      {"dialogue", "abcdefghijklmnopqrstuvwxyz0123456789", 1},  // one word of 36 characters stays whole
+      {"dialogue", "abcdefghijklmnopqrstuvwxyz0123456789", 2},  // one word of 36 characters breaks at 35
       {"dialogue", "abcdefghijklmnopqrstuvwxyz 012345678", 2},  // 36 characters in two words
       {"parenthetical", "(abcdefghij klmnopqrst uvwx)", 1},  // 28 characters
       {"parenthetical", "(abcdefghij klmnopqrst uvwxy)", 2},  // 29 characters
@@ -222,6 +230,13 @@ ScreenItem item(std::string key, std::string type, std::string text) {
 }
 ScreenItem pageBreak(std::string key) { return ScreenItem{ScreenItem::Kind::PageBreak, std::move(key), {}, {}}; }
 
+// count ideographs (two columns each).
+std::string wide(int count) {
+  std::string text;
+  for (int i = 0; i < count; i++) text += "\xE5\xAD\x97";
+  return text;
+}
+
 TEST(ScreenPagination, EstimatesHeightsByCharacters) {
   const struct {
     const char* type;
@@ -236,6 +251,9 @@ TEST(ScreenPagination, EstimatesHeightsByCharacters) {
       {"action", std::string(121, 'a'), 3.5},
       {"action", "one\n\n  two  ", 3.5},  // a line feed (a line break) starts a line; an empty piece counts one
       {"shot", std::string(56, 'a'), 3},   // an unknown type: one line of spacing, 55 characters a line
+      {"dialogue", wide(17), 2},          // 34 columns: one line
+      {"dialogue", wide(18), 3},          // 36 columns: two lines, like 36 narrow characters
+      {"dialogue", wide(35), 4},          // 17 a line: the 18th would straddle the margin (70 columns, 3 lines)
   };
   for (const auto& c : cases) EXPECT_EQ(screenHeight(c.type, c.text), c.height) << c.type << " " << c.text;
 }

@@ -220,6 +220,58 @@ TEST_F(PdfTest, TwoExportsInARowBothEmbedTheFaces) {
   }
 }
 
+TEST_F(PdfTest, BreaksAWordTooLongForTheLineAtTheMargin) {
+  const std::string longWord(150, 'x');
+  const std::string stored = document::writeDocument(testing::documentOf({
+      makeScriptParagraph(element::ACTION, "Before " + longWord + " after."),
+      makeScriptParagraph(element::DIALOGUE, std::string(40, 'y')),
+  }));
+  const Result<ExportedFile> file = exportPdfFile(stored, "x", std::nullopt);
+  ASSERT_TRUE(file.success()) << file.error();
+  const std::vector<Word> all = words(save(file->bytes));
+  std::string printed;
+  for (const Word& word : all) {
+    EXPECT_LE(word.xMax, 540.05) << word.text << " runs past the right margin";
+    printed += word.text;
+  }
+  // Nothing is lost: the word on three lines of its own (60, 60 and 30 characters), "after." beside its rest.
+  EXPECT_EQ(printed, "Before" + longWord + "after." + std::string(40, 'y'));
+  EXPECT_EQ(find(all, std::string(60, 'x'), 1).xMin, 108);
+  EXPECT_NEAR(find(all, "after.", 1).xMin, 108 + 31 * 7.2, 0.05);
+  EXPECT_NEAR(find(all, std::string(35, 'y'), 1).xMax, 180 + 35 * 7.2, 0.05);  // dialogue breaks at 35
+  EXPECT_EQ(find(all, std::string(5, 'y'), 1).xMin, 180);
+}
+
+// Text the script font has no glyphs for prints through a fallback font found on the system (WenQuanYi or
+// Noto CJK, installed by setup), counted as two columns a character, while Latin text stays in JetBrains Mono.
+TEST_F(PdfTest, PrintsChineseThroughAFallbackFont) {
+  const std::string chinese = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C";  // 你好，世界
+  const std::string fc = testing::run("fc-list :charset=4f60 file");
+  if (fc.find('/') == std::string::npos) GTEST_SKIP() << "no font with Chinese glyphs is installed (tools/setup)";
+  const std::string stored = document::writeDocument(testing::documentOf({
+      makeScriptParagraph(element::ACTION, "Mei: " + chinese + " ok"),
+      makeScriptParagraph(element::DIALOGUE, chinese + chinese + chinese + chinese),  // 40 columns: two lines
+  }));
+  const Result<ExportedFile> file = exportPdfFile(stored, "x", std::nullopt);
+  ASSERT_TRUE(file.success()) << file.error();
+  const fs::path pdf = save(file->bytes);
+  const std::string text = testing::run("pdftotext '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("Mei: " + chinese + " ok"), std::string::npos) << text;
+  // The dialogue line holds 17 wide characters (34 of its 35 columns); the 18th opens the next line.
+  EXPECT_NE(text.find(chinese + chinese + chinese + chinese.substr(0, 6) + "\n" + chinese.substr(6) + "\n"),
+            std::string::npos) << text;
+  // A wide character is counted as two columns but printed at its own width (one em), so the line never
+  // reaches further than the columns counted for it.
+  const std::vector<Word> all = words(pdf);
+  const Word& ok = find(all, "ok", 1);
+  EXPECT_GT(ok.xMin, 108 + (5 + 5 + 1) * 7.2);
+  EXPECT_LE(ok.xMin, 108 + (5 + 10 + 1) * 7.2 + 0.05);
+  for (const Word& word : all) EXPECT_LE(word.xMax, 180 + 35 * 7.2 + 0.05) << word.text;
+  const std::string fonts = testing::run("pdffonts '" + pdf.string() + "'");
+  EXPECT_NE(fonts.find("JetBrainsMono-Regular"), std::string::npos) << fonts;
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+(?!JetBrains)\\S+"))) << "no fallback face:\n" << fonts;
+}
+
 TEST(FontFaces, ReportsAFaceThatCannotBeRead) {
   const Result<pdf::FontFaces> faces = pdf::loadFontFaces("/nonexistent/fonts");
   ASSERT_FALSE(faces.success());

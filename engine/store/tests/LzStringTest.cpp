@@ -2,7 +2,7 @@
 // with it (testdata/lz-string-fixtures/generate.mjs).
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,8 +24,8 @@ TEST(LzStringTest, CompressesExactlyLikeTheReferencePackage) {
   const auto all = fixtures();
   ASSERT_GE(all["compressed"].size(), 10u);
   for (const auto& fixture : all["compressed"]) {
-    const std::u16string text = toUtf16(fixture["text"].get<std::string>());
-    const std::u16string expected = toUtf16(fixture["compressed"].get<std::string>());
+    const std::u16string text = text::toUtf16(fixture["text"].get<std::string>());
+    const std::u16string expected = text::toUtf16(fixture["compressed"].get<std::string>());
     EXPECT_TRUE(lz::compressToUtf16(text) == expected) << fixture["name"];
     const auto decoded = lz::decompressFromUtf16(expected);
     ASSERT_TRUE(decoded.success()) << fixture["name"];
@@ -36,12 +36,12 @@ TEST(LzStringTest, CompressesExactlyLikeTheReferencePackage) {
 TEST(LzStringTest, DecodesMalformedInputLikeTheReferencePackage) {
   const auto all = fixtures();  // kept alive for the loop: a range over a temporary's member would dangle
   for (const auto& fixture : all["decoded"]) {
-    const auto decoded = lz::decompressFromUtf16(toUtf16(fixture["stored"].get<std::string>()));
+    const auto decoded = lz::decompressFromUtf16(text::toUtf16(fixture["stored"].get<std::string>()));
     if (fixture["text"].is_null()) {
       EXPECT_FALSE(decoded.success()) << fixture["name"];
     } else {
       ASSERT_TRUE(decoded.success()) << fixture["name"];
-      EXPECT_TRUE(*decoded == toUtf16(fixture["text"].get<std::string>())) << fixture["name"];
+      EXPECT_TRUE(*decoded == text::toUtf16(fixture["text"].get<std::string>())) << fixture["name"];
     }
   }
   EXPECT_FALSE(lz::decompressFromUtf16(u"").success());
@@ -117,7 +117,7 @@ TEST(LzStringTest, RefusesTextsThatWouldDecodePastTheCap) {
   // 20,000 codes (about 40 KB stored) would decode to 200 million characters: refused at the configured cap, which
   // lies far above the longest real script.
   EXPECT_GE(lz::maxDecodedLength(), std::size_t{16} << 20);
-  const std::string bomb = toUtf8(expandingRun(20000));
+  const std::string bomb = text::toUtf8(expandingRun(20000));
   EXPECT_LT(bomb.size(), 64u * 1024);
   ASSERT_GT(expandedLength(20000), 5 * lz::maxDecodedLength());
   const auto decoded = decompressText(bomb);
@@ -129,13 +129,7 @@ TEST(LzStringTest, RefusesTextsThatWouldDecodePastTheCap) {
 
 TEST(LzStringTest, Utf8TextSurvivesThroughCodeUnits) {
   const std::string text = "Scène 1 — 脚本 🎬 𝄞 end";
-  EXPECT_EQ(toUtf8(toUtf16(text)), text);
-  EXPECT_EQ(toUtf16("🎬").size(), 2u);
-  EXPECT_EQ(countCharacters(text), 20u);
   EXPECT_EQ(decompressText(compressText(text)).value(), text);
-  EXPECT_EQ(toUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");  // a lone surrogate becomes U+FFFD
-  EXPECT_EQ(trimWhiteSpace("\u2028 \tword word\u00a0 "), "word word");
-  EXPECT_EQ(trimWhiteSpace(" \u3000 "), "");
 }
 
 }  // namespace

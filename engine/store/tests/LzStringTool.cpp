@@ -2,7 +2,7 @@
 // (testdata/lz-string-fixtures/crosscheck.mjs). Reads {"compress": [texts], "decompress": [texts]} as JSON on
 // standard input and writes {"compressed": [...], "decompressed": [text or null, ...]}.
 #include "engine/store/LzString.hpp"
-#include "engine/store/TextUnits.hpp"
+#include "engine/common/Text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +10,8 @@
 #include <iterator>
 
 int main() {
-  using varlune::store::toUtf16;
-  using varlune::store::toUtf8;
+  using varlune::text::toUtf16;
+  using varlune::text::toUtf8;
   namespace lz = varlune::store::lz;
   const std::string input(std::istreambuf_iterator<char>(std::cin), {});
   const auto request = nlohmann::json::parse(input);
