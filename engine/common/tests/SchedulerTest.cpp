@@ -60,13 +60,15 @@ TEST(EventLoop, ATimerWaitsForItsDelayAndACancelledOneNeverRuns) {
   const auto start = std::chrono::steady_clock::now();
   std::atomic<std::int64_t> elapsed{0};
   loop.schedule(40, [&] {
-    elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     fired++;
   });
-  const auto cancelled = loop.schedule(10, [&] { fired += 100; });
-  loop.cancel(cancelled);
+  // Scheduled and cancelled in one task on the loop, so a test thread descheduled for longer than the delay
+  // cannot let the timer run before it is cancelled.
+  loop.runAndWait([&] { loop.cancel(loop.schedule(10, [&] { fired += 100; })); });
   while (fired == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GE(elapsed.load(), 40);
+  // Due times are whole milliseconds of the steady clock, so a timer may run up to 1 ms before its delay.
+  EXPECT_GE(elapsed.load(), 39'000);
   EXPECT_EQ(fired.load(), 1);
 }
 
