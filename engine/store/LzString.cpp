@@ -115,7 +115,7 @@ class Dictionary {
 
 class Encoder {
  public:
-  Encoder(std::u16string& out, std::size_t inputLength) : writer_(out), entries_(inputLength / 8) {
+  Encoder(std::u16string& out, std::size_t inputLength) : writer_(out), entries_(inputLength / 32) {
     for (auto& code : unreachablePrefix_) code = -1;
   }
 
