@@ -12,6 +12,9 @@ status=0
 echo "[Test] C++ and scripted tests (CTest)"
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=1
 
+echo "[Test] fuzz harnesses (regression inputs and a short run each)"
+bash "$ROOT/tools/fuzz/fuzz.sh" ci || status=1
+
 if [ -f "$ROOT/interface/package.json" ]; then
   echo "[Test] interface unit tests"
   (cd "$ROOT/interface" && npm run --silent test) || status=1

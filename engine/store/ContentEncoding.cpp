@@ -13,9 +13,10 @@ namespace varlune::store {
 
 std::string compressText(std::string_view text) { return toUtf8(lz::compressToUtf16(toUtf16(text))); }
 
-std::optional<std::string> decompressText(std::string_view compressed) {
+Result<std::string> decompressText(std::string_view compressed) {
   auto decoded = lz::decompressFromUtf16(toUtf16(compressed));
-  if (!decoded || decoded->empty()) return std::nullopt;
+  if (!decoded) return Result<std::string>::failure(decoded.error());
+  if (decoded->empty()) return Result<std::string>::failure("Compressed content decodes to nothing");
   return toUtf8(*decoded);
 }
 
@@ -47,7 +48,7 @@ std::optional<DecodedContent> decompressContent(std::string_view stored) {
   try {
     auto text = decompressText(stored);
     if (!text) {
-      log::error("", "Failed to decompress content");
+      log::error("", "Failed to decompress content:", text.error());
       return std::nullopt;
     }
     DecodedContent out;

@@ -2,6 +2,8 @@
 // All sizes are UTF-8 byte counts of the texts concerned (the compressed form is a text as well).
 #pragma once
 
+#include "engine/common/Result.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,17 +29,17 @@ struct DecodedContent {
   std::size_t size = 0;  // bytes of text
 };
 
-// The compressed text form of a UTF-8 text, and back. decompressText gives nothing when the text cannot be decoded
-// (including when it decodes to the empty text).
+// The compressed text form of a UTF-8 text, and back. decompressText fails, saying why, when the text cannot be
+// decoded, when it decodes to the empty text, and when it would decode to more than the decoder's cap.
 std::string compressText(std::string_view text);
-std::optional<std::string> decompressText(std::string_view compressed);
+Result<std::string> decompressText(std::string_view compressed);
 
 // Texts of at most COMPRESSION_THRESHOLD bytes stay plain; larger ones are compressed, and the compressed form is
 // kept only if it is below COMPRESSION_RATIO_THRESHOLD of the original size. Never fails.
 EncodedContent compressIfBeneficial(std::string_view text);
 
 // Decodes a stored compressed text. Empty input yields the empty text with size 0; a text that cannot be decoded
-// (or decodes to nothing) yields nothing and is logged.
+// (or decodes to nothing, or past the decoder's cap) yields nothing and is logged with the reason.
 std::optional<DecodedContent> decompressContent(std::string_view stored);
 
 }  // namespace varlune::store

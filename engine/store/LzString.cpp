@@ -8,7 +8,12 @@
 //     can never become an entry. Its code is still spent. The encoder mirrors that, so outputs match bit for bit.
 #include "engine/store/LzString.hpp"
 
+#include "engine/config/Configuration.hpp"
+
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -257,8 +262,15 @@ std::u16string compressToUtf16(std::u16string_view input) {
   return out;
 }
 
-std::optional<std::u16string> decompressFromUtf16(std::u16string_view compressed) {
-  if (compressed.empty()) return std::nullopt;
+std::size_t maxDecodedLength() { return static_cast<std::size_t>(config::CONTENT_MAX_DECODED_UNITS); }
+
+Result<std::u16string> decompressFromUtf16(std::u16string_view compressed, std::size_t maxLength) {
+  const auto malformed = [] { return Result<std::u16string>::failure("Compressed content is malformed"); };
+  const auto tooLong = [maxLength] {
+    return Result<std::u16string>::failure("Compressed content decodes to more than " + std::to_string(maxLength) +
+                                           " characters");
+  };
+  if (compressed.empty()) return malformed();
   BitReader reader(compressed);
   // Every dictionary entry is a stretch of the result: a new character is appended right after it is read, and
   // "w + first character of the entry" is w followed by the entry that is appended just after w. So entries are
@@ -269,13 +281,18 @@ std::optional<std::u16string> decompressFromUtf16(std::u16string_view compressed
   };
   std::vector<Slice> dictionary(3, Slice{0, 0});
   std::u16string result;
-  const auto appendSlice = [&result](std::size_t start, std::size_t length) {
-    if (result.capacity() < result.size() + length) result.reserve(2 * (result.size() + length));
+  // Callers check the cap first, so the reserve never exceeds it.
+  const auto appendSlice = [&result, maxLength](std::size_t start, std::size_t length) {
+    if (result.capacity() < result.size() + length) {
+      result.reserve(std::min(2 * (result.size() + length), maxLength));
+    }
     result.append(result.data() + start, length);  // no reallocation, so the source stays valid
   };
+  const auto wouldExceed = [&result, maxLength](std::size_t length) { return length > maxLength - result.size(); };
 
   const std::uint32_t first = reader.read(2);
   if (first == 2) return std::u16string();
+  if (maxLength == 0) return tooLong();
   result.push_back(static_cast<char16_t>(reader.read(first == 0 ? 8 : 16)));
   dictionary.push_back(Slice{0, 1});
   Slice w{0, 1};
@@ -305,14 +322,17 @@ std::optional<std::u16string> decompressFromUtf16(std::u16string_view compressed
     }
     const std::size_t start = result.size();
     if (newCharacter) {
+      if (wouldExceed(1)) return tooLong();
       result.push_back(*newCharacter);
     } else if (code < dictionary.size()) {
+      if (wouldExceed(dictionary[code].length)) return tooLong();
       appendSlice(dictionary[code].start, dictionary[code].length);
     } else if (code == dictionary.size()) {
+      if (wouldExceed(w.length + 1)) return tooLong();
       appendSlice(w.start, w.length);
       result.push_back(result[w.start]);
     } else {
-      return std::nullopt;
+      return malformed();
     }
     const Slice entry{start, result.size() - start};
     dictionary.push_back(Slice{w.start, w.length + 1});

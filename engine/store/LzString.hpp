@@ -4,7 +4,9 @@
 // code units exactly like a script engine's strings, and tests check it against the reference implementation.
 #pragma once
 
-#include <optional>
+#include "engine/common/Result.hpp"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,13 @@ namespace varlune::store::lz {
 // Compresses UTF-16 code units into the text form (never fails).
 std::u16string compressToUtf16(std::u16string_view input);
 
-// Decodes the text form. An empty input gives nothing; input that ends before the end code gives the empty text;
-// a code beyond the dictionary gives nothing.
-std::optional<std::u16string> decompressFromUtf16(std::u16string_view compressed);
+// The most code units a decoded text may have (CONTENT_MAX_DECODED_UNITS): far above the longest real script, far
+// below what a hostile input could make the decoder expand to (each code may repeat the whole entry before it, so
+// the output can grow with the square of the input).
+std::size_t maxDecodedLength();
+
+// Decodes the text form. An empty input fails; input that ends before the end code gives the empty text; a code
+// beyond the dictionary fails; so does a text that would grow past maxLength code units, before its memory is taken.
+Result<std::u16string> decompressFromUtf16(std::u16string_view compressed, std::size_t maxLength = maxDecodedLength());
 
 }  // namespace varlune::store::lz

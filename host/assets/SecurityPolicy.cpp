@@ -35,7 +35,9 @@ SecurityPolicy SecurityPolicy::configured() {
   for (auto& source : words(VARLUNE_CSP_CONNECT_SOURCES)) connect.push_back(std::move(source));
   return SecurityPolicy({
       {"default-src", {"'self'"}},
-      {"script-src", {"'self'", "'unsafe-inline'", "'unsafe-eval'"}},
+      // Only the interface's own files and the inline scripts whose digests the packer recorded: an injected
+      // script or eval() never runs.
+      {"script-src", {"'self'"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
       {"img-src", {"'self'", "data:", "blob:"}},
       {"font-src", {"'self'", "data:"}},

@@ -2,9 +2,10 @@
 """The real `varlune` window under Xvfb and openbox, driven through WebKitWebDriver.
 
 Checks that the first start opens a 1200 x 800 window titled "Varlune" showing the interface, that the interface
-reaches the engine through the bridge, that a window closed after being moved and resized (or while maximized)
-comes back so, that the window carries the application's icon and class and never leaves the application's
-origin, that a saved position on no connected monitor is left to the window manager, and that deleting the
+reaches the engine through the bridge, that it runs under the strict page policy (which refuses injected scripts),
+that a window closed after being moved and resized (or while maximized) comes back so, that the window carries the
+application's icon and class and never leaves the application's origin, that a saved position on no connected
+monitor is left to the window manager, and that deleting the
 window state file restores the first-start geometry. The window is measured from outside with xwininfo and xprop.
 
 usage: desktop_test.py VARLUNE_BINARY
@@ -234,6 +235,25 @@ def main():
             time.sleep(1)
             check(session.command("GET", "/url").get("value") == "app://localhost/",
                   f"the view stays on the application when sent to {target}")
+
+        # The strict page policy holds in the window: the interface (which has just reached the engine, so its
+        # scripts ran) keeps running without a violation, and an injected inline script is refused. (Scripts run
+        # through WebDriver are exempt from the policy, so eval is not tried here; the header check keeps it out.)
+        session.script("window.__policyViolations = [];"
+                       "document.addEventListener('securitypolicyviolation', (event) => window.__policyViolations"
+                       ".push(event.violatedDirective + ' blocked ' + (event.blockedURI || 'inline')));")
+        time.sleep(1)
+        check(session.script("return window.__policyViolations") == [], "the interface runs without a violation")
+        policed = session.async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const script = document.createElement('script');"
+            "script.textContent = 'window.__injected = true;';"
+            "document.body.append(script);"
+            "setTimeout(() => done({injected: window.__injected === true,"
+            " violations: window.__policyViolations}), 300);")
+        check(isinstance(policed, dict) and not policed["injected"] and
+              any(line.startswith("script-src") for line in policed["violations"]),
+              f"an injected inline script is refused ({policed})")
 
         # Moved and resized, then closed: comes back at that place and size.
         session.command("POST", "/window/rect", {"x": 150, "y": 120, "width": 900, "height": 600})

@@ -2,6 +2,7 @@
 
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
+#include "engine/interchange/fdx/XmlEscapes.hpp"
 #include "engine/interchange/text/Unicode.hpp"
 
 #include <pugixml.hpp>
@@ -33,43 +34,68 @@ pugi::xml_node firstElement(const pugi::xml_node& scope, const char* name) {
   return scope.find_node([name](const pugi::xml_node& node) { return isNamed(node, name); });
 }
 
+bool isCharacterData(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Character data as written: references expanded in parsed data, CDATA sections as they stand.
+void appendCharacterData(const pugi::xml_node& node, std::string& out) {
+  if (node.type() == pugi::node_cdata) {
+    out += node.value();
+  } else {
+    out += expandXmlEscapes(node.value());
+  }
+}
+
+// The node after `node` in document order that still lies below `scope`, entering `node`'s children only when
+// `enter` is set; a null node at the end. Walking with it needs no recursion, so nesting depth costs no stack.
+pugi::xml_node nextBelow(pugi::xml_node node, const pugi::xml_node& scope, bool enter) {
+  if (enter && node.first_child()) return node.first_child();
+  while (node && node != scope) {
+    if (pugi::xml_node sibling = node.next_sibling()) return sibling;
+    node = node.parent();
+  }
+  return {};
+}
+
+// Visits the nodes below `scope` in document order; `visit` returns whether to enter the node's children.
+template <typename Visit>
+void walkBelow(const pugi::xml_node& scope, Visit visit) {
+  for (pugi::xml_node node = scope.first_child(); node;) {
+    const bool enter = visit(node);
+    node = nextBelow(node, scope, enter);
+  }
+}
+
 // All character data below a node, in order.
 void appendTextContent(const pugi::xml_node& node, std::string& out) {
-  for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      out += child.value();
-    } else if (child.type() == pugi::node_element) {
-      appendTextContent(child, out);
-    }
-  }
+  walkBelow(node, [&](const pugi::xml_node& below) {
+    if (isCharacterData(below)) appendCharacterData(below, out);
+    return true;
+  });
 }
 
 // The paragraph's own <Text> runs: those below it that do not lie inside a nested <Paragraph> (a dual dialogue's
 // inner paragraphs own their text). Sets hasText when at least one was found.
-void appendOwnTexts(const pugi::xml_node& node, std::string& out, bool& hasText) {
-  for (const pugi::xml_node& child : node.children()) {
-    if (child.type() != pugi::node_element || isNamed(child, "Paragraph")) continue;
-    if (isNamed(child, "Text")) {
-      hasText = true;
-      const std::size_t before = out.size();
-      appendTextContent(child, out);
-      // An empty run between two runs stands for a line break (files converted from Fountain mark one so).
-      if (out.size() == before) out += '\n';
-    } else {
-      appendOwnTexts(child, out, hasText);
-    }
-  }
+void appendOwnTexts(const pugi::xml_node& paragraph, std::string& out, bool& hasText) {
+  walkBelow(paragraph, [&](const pugi::xml_node& below) {
+    if (below.type() != pugi::node_element || isNamed(below, "Paragraph")) return false;
+    if (!isNamed(below, "Text")) return true;
+    hasText = true;
+    const std::size_t before = out.size();
+    appendTextContent(below, out);
+    // An empty run between two runs stands for a line break (files converted from Fountain mark one so).
+    if (out.size() == before) out += '\n';
+    return false;
+  });
 }
 
 // The paragraph's character data outside nested paragraphs, for a paragraph without any <Text>.
-void appendOwnContent(const pugi::xml_node& node, std::string& out) {
-  for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      out += child.value();
-    } else if (child.type() == pugi::node_element && !isNamed(child, "Paragraph")) {
-      appendOwnContent(child, out);
-    }
-  }
+void appendOwnContent(const pugi::xml_node& paragraph, std::string& out) {
+  walkBelow(paragraph, [&](const pugi::xml_node& below) {
+    if (isCharacterData(below)) appendCharacterData(below, out);
+    return below.type() == pugi::node_element && !isNamed(below, "Paragraph");
+  });
 }
 
 std::string paragraphText(const pugi::xml_node& paragraph) {
@@ -115,7 +141,7 @@ void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Col
   const pugi::xml_attribute typeAttribute = paragraph.attribute("Type");
   if (!typeAttribute) return;
   try {
-    const std::string type = typeAttribute.value();
+    const std::string type = expandXmlEscapes(typeAttribute.value());
     std::string content = paragraphText(paragraph);
     if (content.empty()) return;
     bool truncated = false;
@@ -138,10 +164,11 @@ std::variant<FdxImport, FdxError> read(std::string_view fileText) {
 
   pugi::xml_document xml;
   // A run made only of a space (<Text> </Text>) is text, so white-space-only character data that is an element's only
-  // child is kept.
-  const pugi::xml_parse_result parsed = xml.load_buffer(fileText.data(), fileText.size(),
-                                                        pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                                        pugi::encoding_auto);
+  // child is kept. References are expanded by expandXmlEscapes, which drops "&#0;" alone where the parser would end
+  // the text there.
+  constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_escapes;
+  const pugi::xml_parse_result parsed =
+      xml.load_buffer(fileText.data(), fileText.size(), kParseOptions, pugi::encoding_auto);
   if (!parsed) {
     const std::string description = parsed.description() ? parsed.description() : "";
     std::string message = description.empty() ? "Unknown XML parsing error"

@@ -4,10 +4,11 @@
 // section, paragraphs), and every refusal has its own message. Only the element types and the plain text are kept;
 // styles, scene numbers, notes and the file's title page are not read.
 //
-// Safety: the size is checked before a byte is parsed; pugixml never loads external entities or DTDs and expands
-// only the five predefined entities and character references (a document type declaration is skipped, its entity
-// declarations have no effect), so no input can reach outside the file or make the parser's memory grow beyond a
-// small multiple of the file.
+// Safety: the size is checked before a byte is parsed; pugixml never loads external entities or DTDs, and the
+// reader expands only the five predefined entities and character references (a document type declaration is
+// skipped, its entity declarations have no effect), so no input can reach outside the file or make the parser's
+// memory grow beyond a small multiple of the file. The parser and the reader walk the tree without recursion, so
+// any nesting depth that fits in the size cap is read.
 //
 // Real Final Draft files split a paragraph's text into several <Text> runs wherever the style changes, often inside
 // a word ("Ruzesaw, " "wapor" "."); the runs are joined as they stand, without anything between them. A dual

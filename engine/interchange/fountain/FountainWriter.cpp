@@ -48,9 +48,9 @@ std::string emphasised(const document::Run& run) {
   return out;
 }
 
-std::string elementText(const document::Block& block) {
+std::string runsText(const std::vector<document::Run>& runs) {
   std::string out;
-  for (const document::Run& run : block.runs) {
+  for (const document::Run& run : runs) {
     switch (run.type) {
       case document::RunType::Text:
       case document::RunType::InlineComment: out += emphasised(run); break;
@@ -59,6 +59,27 @@ std::string elementText(const document::Block& block) {
     }
   }
   return out;
+}
+
+std::string elementText(const document::Block& block) { return runsText(block.runs); }
+
+// A parenthetical is written as "(" + its text without its own parentheses + ")", with the parentheses outside any
+// emphasis marks: "(*whispering*)" reads back as a parenthetical, "*(whispering)*" would not, and wrapping it again
+// would double the parentheses.
+std::string parentheticalForm(const document::Block& block) {
+  std::vector<document::Run> runs = block.runs;
+  for (document::Run& run : runs) {
+    if (!document::isTextRun(run) || text::isBlank(run.text)) continue;
+    // Only white space can stand before the parenthesis, so everything up to it goes.
+    if (text::startsWith(text::trim(run.text), "(")) run.text.erase(0, run.text.find('(') + 1);
+    break;
+  }
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (!document::isTextRun(*run) || text::isBlank(run->text)) continue;
+    if (text::endsWith(text::trim(run->text), ")")) run->text.erase(run->text.rfind(')'));
+    break;
+  }
+  return "(" + text::trim(runsText(runs)) + ")";
 }
 
 // Outline and plain paragraphs have no element type; they are written, and separated, as action.
@@ -70,11 +91,6 @@ std::string elementForm(std::string_view type, const std::string& content) {
   if (type == element::HEADING || type == element::SUBHEADING) return "." + content;
   if (type == element::CHARACTER) return "@" + content;
   if (type == element::TRANSITION) return "> " + content;
-  if (type == element::PARENTHETICAL) {
-    const std::string trimmed = text::trim(content);
-    if (text::startsWith(trimmed, "(") && text::endsWith(trimmed, ")")) return trimmed;
-    return "(" + trimmed + ")";
-  }
   return content;
 }
 
@@ -115,7 +131,8 @@ std::string writeFountain(const document::Document& document, const TitlePage& t
     const std::string content = elementText(block);
     if (text::isBlank(content)) continue;
     const std::string_view type = elementType(block);
-    elements.push_back(Element{type, elementForm(type, content)});
+    elements.push_back(
+        Element{type, type == element::PARENTHETICAL ? parentheticalForm(block) : elementForm(type, content)});
   }
   std::string out = titleBlock(titlePage);
   for (std::size_t i = 0; i < elements.size(); i++) {

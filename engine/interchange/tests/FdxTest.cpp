@@ -102,6 +102,69 @@ TEST(FdxReader, ChecksSizeAndNameBeforeParsing) {
   EXPECT_EQ(refused.errorName, "FDXValidationError");
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; i++) out += piece;
+  return out;
+}
+
+// 100,000 levels (about 700 KB) once crashed the reader, which recursed once per level.
+TEST(FdxReader, ReadsDeeplyNestedFilesWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  const std::string deepText = wrap("<Paragraph Type=\"Action\"><Text>" + repeated("<Text>", kDepth) + "deep" +
+                                    repeated("</Text>", kDepth) + " end</Text></Paragraph>");
+  const std::string deepParagraphs =
+      wrap(repeated("<Paragraph Type=\"Action\"><Text>p</Text>", kDepth) + repeated("</Paragraph>", kDepth));
+  const std::string deepOther = wrap("<Paragraph Type=\"Dialogue\">" + repeated("<Span>", kDepth) +
+                                     "<Text>inside</Text>" + repeated("</Span>", kDepth) + "</Paragraph>");
+  const struct {
+    const char* name;
+    const std::string& file;
+    std::size_t paragraphs;
+    std::string lastText;
+  } cases[] = {
+      {"deep Text", deepText, 1, "deep end"},
+      {"deep Paragraph", deepParagraphs, kDepth, "p"},
+      {"deep other elements", deepOther, 1, "inside"},
+  };
+  for (const auto& c : cases) {
+    // The path of the command line's convert and of the bridge's import.
+    const ImportOutcome outcome = importScript(ImportKind::Fdx, c.file, std::string_view("deep.fdx"));
+    ASSERT_TRUE(outcome.success) << c.name << ": " << outcome.error;
+    const auto read = fdx::readFdx(c.file);
+    const auto& imported = std::get<fdx::FdxImport>(read);
+    ASSERT_EQ(imported.document.blocks.size(), c.paragraphs) << c.name;
+    EXPECT_EQ(testing::plainText(imported.document.blocks.back()), c.lastText) << c.name;
+  }
+}
+
+TEST(FdxReader, ExpandsReferencesAndDropsOnlyIllegalCharacters) {
+  const struct {
+    const char* text;  // inside <Text>
+    const char* expected;
+  } cases[] = {
+      {"one&#0;two", "onetwo"},
+      {"a&#x0;b&#X00;c&#0000;d", "abcd"},
+      {"bell&#7;s &#xFFFE;&#xD800;&#1114112;&#99999999999999999999;end", "bells end"},
+      {"&lt;&amp;&gt;&quot;&apos;", "<&>\"'"},
+      {"&#65;&#x42;&#X43; &#x1F3AC; caf&#233;", "ABC \xF0\x9F\x8E\xAC caf\xC3\xA9"},
+      {"AT&T &unknown; &#; &#x; &#12a; &#12", "AT&T &unknown; &#; &#x; &#12a; &#12"},
+      {"<![CDATA[&#0; stays &amp;]]> after&#0;", "&#0; stays &amp; after"},
+  };
+  for (const auto& c : cases) {
+    const auto read = fdx::readFdx(wrap(std::string("<Paragraph Type=\"Action\"><Text>") + c.text +
+                                        "</Text></Paragraph>"));
+    ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read)) << c.text;
+    const auto& imported = std::get<fdx::FdxImport>(read);
+    ASSERT_EQ(imported.document.blocks.size(), 1u) << c.text;
+    EXPECT_EQ(testing::plainText(imported.document.blocks[0]), c.expected) << c.text;
+  }
+  // The paragraph type is read through the same expansion.
+  const auto typed = fdx::readFdx(wrap("<Paragraph Type=\"Dia&#0;logue\"><Text>Hi.</Text></Paragraph>"));
+  EXPECT_EQ(testing::compact(std::get<fdx::FdxImport>(typed).document), nlohmann::json::parse(R"([["dialogue", "Hi."]])"));
+}
+
 TEST(FdxReader, CutsLongParagraphsAtTenThousandCodeUnits) {
   // 9,999 letters and a character outside the Basic Multilingual Plane (two UTF-16 code units) do not fit.
   const std::string longText = std::string(9999, 'a') + "\xF0\x9F\x8E\xAC" + "tail";

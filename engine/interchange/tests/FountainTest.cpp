@@ -149,6 +149,36 @@ TEST(FountainWriter, WrittenFileReadsBackWithTypesAndFormats) {
   EXPECT_EQ(testing::compact(read), testing::compact(original));
 }
 
+TEST(FountainWriter, FormattedParentheticalsKeepOneParenthesisPairAndTheirFormat) {
+  struct Case {
+    const char* name;
+    std::vector<document::Run> runs;
+    std::string line;      // the parenthetical's line in the file
+    const char* back;      // the parenthetical read back, as compact() spells it
+  };
+  const Case cases[] = {
+      {"all italic", {makeText("(whispering)", 2)}, "(*whispering*)",
+       R"json(["parenthetical", [["(", 0], ["whispering", 2], [")", 0]]])json"},
+      {"italic without parentheses", {makeText("whispering", 2)}, "(*whispering*)",
+       R"json(["parenthetical", [["(", 0], ["whispering", 2], [")", 0]]])json"},
+      {"bold and underlined, padded", {makeText(" (", 9), makeText("sotto voce", 9), makeText(") ", 9)},
+       "(_**sotto voce**_)", R"json(["parenthetical", [["(", 0], ["sotto voce", 9], [")", 0]]])json"},
+      {"one formatted word", {makeText("("), makeText("very", 1), makeText(" quietly)")}, "(**very** quietly)",
+       R"json(["parenthetical", [["(", 0], ["very", 1], [" quietly)", 0]]])json"},
+      {"plain", {makeText("(beat)")}, "(beat)", R"json(["parenthetical", "(beat)"])json"},
+  };
+  for (const Case& c : cases) {
+    const document::Document original = testing::documentOf({makeScriptParagraph(element::CHARACTER, "MARY"),
+                                                             formatted(element::PARENTHETICAL, c.runs),
+                                                             makeScriptParagraph(element::DIALOGUE, "Go.")});
+    const std::string file = fountain::writeFountain(original, {});
+    EXPECT_EQ(file, "@MARY\n" + c.line + "\nGo.") << c.name;
+    const nlohmann::json read = testing::compact(fountain::readFountain(file));
+    ASSERT_EQ(read.size(), 3u) << c.name;
+    EXPECT_EQ(read[1], nlohmann::json::parse(c.back)) << c.name;
+  }
+}
+
 TEST(FountainExport, NamesTheFileAndRefusesAnUnreadableDocument) {
   const std::string stored = document::writeDocument(testing::documentOf({makeScriptParagraph(element::ACTION, "Rain.")}));
   const auto cases = {std::pair{"Night Shift", "Night Shift.fountain"}, {"draft.fountain", "draft.fountain"},

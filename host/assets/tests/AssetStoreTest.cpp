@@ -25,7 +25,7 @@ std::string fixtureFile(const std::string& path) {
 
 SecurityPolicy testPolicy() {
   return SecurityPolicy({{"default-src", {"'self'"}},
-                         {"script-src", {"'self'", "'unsafe-inline'"}},
+                         {"script-src", {"'self'"}},
                          {"style-src", {"'self'"}},
                          {"connect-src", {"'self'", "https://*.example.test"}}});
 }
@@ -97,7 +97,7 @@ TEST_F(AssetStoreTest, TypesByContentThenByExtension) {
 TEST_F(AssetStoreTest, AddsThePageDigestsToScriptSources) {
   auto index = store.getAsset("/index.html");
   ASSERT_TRUE(index.success());
-  EXPECT_EQ(*index->contentSecurityPolicy, "default-src 'self'; script-src 'self' 'unsafe-inline' " +
+  EXPECT_EQ(*index->contentSecurityPolicy, "default-src 'self'; script-src 'self' " +
                                                std::string(kIndexDigests) +
                                                "; style-src 'self'; connect-src 'self' https://*.example.test");
   auto callback = store.getAsset("/auth/callback");
@@ -145,10 +145,11 @@ TEST(AssetStoreFailures, NamesThePathWhenNothingIsLeftAndSkipsCorruptEntries) {
 
 TEST(SecurityPolicyTest, TheConfiguredPolicyHoldsTheStandardDirectives) {
   const std::string header = SecurityPolicy::configured().header();
-  EXPECT_TRUE(header.starts_with("default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'; "
+  EXPECT_TRUE(header.starts_with("default-src 'self'; script-src 'self'; "
                                  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
                                  "font-src 'self' data:; connect-src 'self'"))
       << header;
+  EXPECT_EQ(header.find("unsafe-eval"), std::string::npos) << header;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState, type CSSProperties, type JSX 
 
 /** Where a clicked header's outline paragraph comes to rest, below the top of the viewport. */
 const HEADER_TARGET_OFFSET_PX = 32;
-const OUTLINE_SELECTOR = '.outline';
+const OUTLINE_CLASS = 'outline';
 
 interface PinnedOutline {
   readonly element: HTMLElement;
@@ -29,15 +29,18 @@ function viewportTop(container: HTMLElement | null): number {
   return container === null ? 0 : container.getBoundingClientRect().top;
 }
 
-/** The last outline paragraph above the viewport's top; outlines are in document order, so a binary search works. */
-function lastOutlinePassed(root: HTMLElement, top: number): HTMLElement | null {
-  const outlines = root.querySelectorAll<HTMLElement>(OUTLINE_SELECTOR);
+/**
+ * The last outline paragraph above the viewport's top; outlines are in document order, so a binary search works.
+ * The live collection is kept up to date by the browser and survives typing (text changes do not invalidate it),
+ * where a selector query would walk all the script's blocks on every key press.
+ */
+function lastOutlinePassed(outlines: HTMLCollectionOf<Element>, top: number): HTMLElement | null {
   let low = 0;
   let high = outlines.length - 1;
   let found: HTMLElement | null = null;
   while (low <= high) {
     const middle = (low + high) >> 1;
-    const outline = outlines[middle] as HTMLElement;
+    const outline = outlines.item(middle) as HTMLElement;
     if (outline.getBoundingClientRect().top < top) {
       found = outline;
       low = middle + 1;
@@ -59,7 +62,7 @@ export function StickyOutlineHeader({ visible }: { visible: boolean }): JSX.Elem
       setPinned(null);
       return;
     }
-    const element = lastOutlinePassed(root, viewportTop(container.current));
+    const element = lastOutlinePassed(root.getElementsByClassName(OUTLINE_CLASS), viewportTop(container.current));
     setPinned((previous) => {
       if (element === null) {
         return null;
@@ -96,7 +99,12 @@ export function StickyOutlineHeader({ visible }: { visible: boolean }): JSX.Elem
     });
     // Scroll events do not bubble; listening in the capture phase sees the scrolling of any container.
     document.addEventListener('scroll', schedule, { capture: true, passive: true });
-    const unregisterUpdate = editor.registerUpdateListener(schedule);
+    // A change that moved only the selection leaves every paragraph where it was.
+    const unregisterUpdate = editor.registerUpdateListener(({ dirtyElements, dirtyLeaves }) => {
+      if (dirtyElements.size > 0 || dirtyLeaves.size > 0) {
+        schedule();
+      }
+    });
     return () => {
       cancelAnimationFrame(frame);
       document.removeEventListener('scroll', schedule, { capture: true });

@@ -65,12 +65,23 @@ try {
     await measure(page, 'y');
   }
 
+  // The same keys with both sidebars hidden ("Editor Only"), in the same run: what the workspace around the editor
+  // adds to a key press.
+  await page.getByTestId('layout-menu').click();
+  await page.getByRole('menuitemcheckbox', { name: 'Editor Only' }).click();
+  await middle.click();
+  await page.keyboard.press('End');
+  for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+  const editorOnly = [];
+  for (let press = 0; press < PRESSES; press += 1) editorOnly.push(await measure(page, 'x'));
+
   console.log(`[bench:typing] ${PAGES} pages, ${blockCount} blocks, ${document.length} bytes, loaded in ${loadMs} ms`);
   console.log(`[bench:typing] workspace: ${panels} panels, ${sceneItems} items in the scene sidebar`);
   console.log(`[bench:typing] character, key to committed change: ${summary(typing.map((s) => s.commit))}`);
   console.log(`[bench:typing] character, key to next frame:       ${summary(typing.map((s) => s.frame))}`);
   console.log(`[bench:typing] Enter, key to committed change:     ${summary(enter.map((s) => s.commit))}`);
   console.log(`[bench:typing] Enter, key to next frame:           ${summary(enter.map((s) => s.frame))}`);
+  console.log(`[bench:typing] Editor Only, character to next frame: ${summary(editorOnly.map((s) => s.frame))}`);
 } finally {
   await session.close();
 }

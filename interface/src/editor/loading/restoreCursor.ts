@@ -1,5 +1,5 @@
 // After a script's content is loaded, its saved caret is put back (50 ms later, once the view has settled) and the
-// editor takes the keyboard focus, whether or not the caret could be restored.
+// editor takes the keyboard focus, whether or not the caret could be restored; without a caret it starts at the top.
 import { type LexicalEditor } from 'lexical';
 import { $restoreCursorPosition, readCursorPosition } from '../../document/cursorPosition';
 
@@ -37,7 +37,8 @@ export function restoreCursorAfterLoad(editor: LexicalEditor, recordText: string
     if (recordText !== null && recordText !== '') {
       applyRecord(editor, recordText);
     }
-    editor.focus();
+    // A script opened without a saved caret starts at its beginning, not scrolled to its end.
+    editor.focus(undefined, { defaultSelection: 'rootStart' });
   }, CURSOR_RESTORE_DELAY_MS);
   return () => clearTimeout(timer);
 }

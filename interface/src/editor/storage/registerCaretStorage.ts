@@ -2,7 +2,11 @@
 // SAVE_DEBOUNCE_TIME passes without a further move. The record belongs to the script open in this editor: the
 // editor is made afresh for each script, so disposing it discards a pending record instead of handing it to the next
 // script. Loads are skipped: restoring the saved caret must not write it back.
-import { $getSelection, type LexicalEditor } from 'lexical';
+//
+// The record names each point by its path of child indices, and finding a block's index walks its siblings from
+// the first one: thousands of steps near the end of a long script. So a key press only keeps the newest editor state
+// (immutable, cheap to hold); the path is worked out once, when the record is handed over.
+import { $getSelection, $isRangeSelection, type EditorState, type LexicalEditor } from 'lexical';
 import { CONFIG } from '../../config/configuration';
 import { $cursorPositionOf, writeCursorPosition } from '../../document/cursorPosition';
 import { SKIP_INITIAL_LOAD_TAG } from '../../document/updateTags';
@@ -14,6 +18,13 @@ export interface CaretStorage {
   dispose(): void;
 }
 
+function recordOf(editorState: EditorState): string | null {
+  return editorState.read(() => {
+    const position = $cursorPositionOf($getSelection());
+    return position === null ? null : writeCursorPosition(position);
+  });
+}
+
 export function registerCaretStorage(
   editor: LexicalEditor,
   store: (cursorPosition: string) => void,
@@ -21,7 +32,8 @@ export function registerCaretStorage(
   opened: string | null = null,
   debounceMs: number = CONFIG.SAVE_DEBOUNCE_TIME,
 ): CaretStorage {
-  let pending: string | null = null;
+  // The newest state whose selection is a text selection, waiting to be written as a record.
+  let pending: EditorState | null = null;
   let lastStored: string | null = opened;
   let timer: ReturnType<typeof setTimeout> | null = null;
 
@@ -30,25 +42,22 @@ export function registerCaretStorage(
       clearTimeout(timer);
       timer = null;
     }
-    if (pending !== null && pending !== lastStored) {
-      lastStored = pending;
-      store(pending);
-    }
+    const record = pending === null ? null : recordOf(pending);
     pending = null;
+    if (record !== null && record !== lastStored) {
+      lastStored = record;
+      store(record);
+    }
   };
 
   const unregister = editor.registerUpdateListener(({ editorState, tags }) => {
     if (tags.has(SKIP_INITIAL_LOAD_TAG)) {
       return;
     }
-    const record = editorState.read(() => {
-      const position = $cursorPositionOf($getSelection());
-      return position === null ? null : writeCursorPosition(position);
-    });
-    if (record === null) {
+    if (!editorState.read(() => $isRangeSelection($getSelection()))) {
       return;
     }
-    pending = record;
+    pending = editorState;
     if (timer !== null) {
       clearTimeout(timer);
     }

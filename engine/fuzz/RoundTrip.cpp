@@ -1,0 +1,73 @@
+#include "engine/fuzz/RoundTrip.hpp"
+
+#include "engine/document/StoredDocument.hpp"
+#include "engine/fuzz/FuzzCheck.hpp"
+#include "engine/interchange/fdx/FdxReader.hpp"
+#include "engine/interchange/fdx/FdxWriter.hpp"
+#include "engine/interchange/fountain/FountainReader.hpp"
+#include "engine/interchange/fountain/FountainWriter.hpp"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace varlune::fuzz {
+namespace {
+
+struct FdxRead {
+  document::Document document;
+  bool cut = false;  // a paragraph was longer than the reader keeps, and its text was cut
+};
+
+// The document a Final Draft file reads as; nothing when the reader refuses it (a file without any text), which
+// must never be for a parse error.
+std::optional<FdxRead> readWrittenFdx(const std::string& file) {
+  auto read = interchange::fdx::readFdx(file);
+  if (const auto* error = std::get_if<interchange::fdx::FdxError>(&read)) {
+    require(error->code != "XML_PARSE_ERROR", "a written Final Draft file parses");
+    return std::nullopt;
+  }
+  auto& imported = std::get<interchange::fdx::FdxImport>(read);
+  FdxRead out{std::move(imported.document), false};
+  for (const std::string& warning : imported.warnings) out.cut = out.cut || warning.starts_with("Paragraph text exceeds");
+  return out;
+}
+
+}  // namespace
+
+void checkStoredForm(const document::Document& document) {
+  const std::string stored = document::writeDocument(document);
+  const Result<document::Document> again = document::readDocument(stored);
+  require(again.success(), "the stored form of a document reads back");
+  requireEqual(stored, document::writeDocument(*again), "the stored form reads back to the same document");
+}
+
+void checkFountainRoundTrip(const document::Document& document, const interchange::TitlePage& titlePage,
+                            bool readByThisFormat) {
+  namespace fountain = interchange::fountain;
+  // The title block reads back as action lines: the file is written once with it (it must not break the writer),
+  // and the round trip is made without it.
+  if (titlePage.anyFilled()) (void)fountain::writeFountain(document, titlePage);
+  std::string file = fountain::writeFountain(document, {});
+  if (!readByThisFormat) file = fountain::writeFountain(fountain::readFountain(file), {});
+  requireEqual(file, fountain::writeFountain(fountain::readFountain(file), {}),
+               "a written Fountain file reads back to itself");
+}
+
+void checkFdxRoundTrip(const document::Document& document, const interchange::TitlePage& titlePage,
+                       bool readByThisFormat) {
+  namespace fdx = interchange::fdx;
+  std::string file = fdx::writeFdx(document, titlePage);
+  std::optional<FdxRead> read = readWrittenFdx(file);
+  if (!read) return;
+  // A cut text may end in white space, which the next reading trims: one more round is allowed for it.
+  const int normalisingRounds = (readByThisFormat ? 0 : 1) + (read->cut ? 1 : 0);
+  for (int round = 0; round < normalisingRounds; ++round) {
+    file = fdx::writeFdx(read->document, titlePage);
+    read = readWrittenFdx(file);
+    require(read.has_value(), "a Final Draft file written from a read one reads again");
+  }
+  requireEqual(file, fdx::writeFdx(read->document, titlePage), "a written Final Draft file reads back to itself");
+}
+
+}  // namespace varlune::fuzz
