@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace varlune::store::lz {
@@ -22,70 +21,130 @@ namespace {
 
 constexpr int kBitsPerUnit = 15;
 constexpr std::u16string_view kUnreachableKey = u"__proto__";
+constexpr std::uint32_t kUnitMask = (1u << kBitsPerUnit) - 1;
+
+// Reverses the lowest `width` bits of value. The format writes a code least significant bit first into units that
+// fill from their most significant bit, so a whole code goes in at once as its bits reversed.
+std::uint32_t reverseBits(std::uint32_t value, int width) {
+  value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
+  value = ((value >> 2) & 0x33333333u) | ((value & 0x33333333u) << 2);
+  value = ((value >> 4) & 0x0F0F0F0Fu) | ((value & 0x0F0F0F0Fu) << 4);
+  value = __builtin_bswap32(value);
+  return value >> (32 - width);
+}
 
 class BitWriter {
  public:
   explicit BitWriter(std::u16string& out) : out_(out) {}
 
-  // Writes the lowest `width` bits of value, least significant first.
+  // Writes the lowest `width` bits of value (1 to 32), least significant first.
   void write(std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-      pushBit(value & 1u);
-      value >>= 1;
+    pending_ = (pending_ << width) | reverseBits(value, width);
+    count_ += width;
+    while (count_ >= kBitsPerUnit) {
+      count_ -= kBitsPerUnit;
+      out_.push_back(static_cast<char16_t>(((pending_ >> count_) & kUnitMask) + 32));
     }
   }
   // Pads with zero bits until a unit is complete; a whole unit when the last one was just completed.
   void finish() {
-    while (true) {
-      value_ <<= 1;
-      if (position_ == kBitsPerUnit - 1) {
-        out_.push_back(static_cast<char16_t>(value_ + 32));
-        break;
-      }
-      ++position_;
-    }
+    out_.push_back(static_cast<char16_t>(((pending_ << (kBitsPerUnit - count_)) & kUnitMask) + 32));
   }
 
  private:
-  void pushBit(std::uint32_t bit) {
-    value_ = (value_ << 1) | bit;
-    if (position_ == kBitsPerUnit - 1) {
-      position_ = 0;
-      out_.push_back(static_cast<char16_t>(value_ + 32));
-      value_ = 0;
-    } else {
-      ++position_;
+  std::u16string& out_;
+  std::uint64_t pending_ = 0;  // the lowest count_ bits are written but not yet in a unit
+  int count_ = 0;
+};
+
+// The dictionary of strings longer than one character, keyed by (code of the string without its last unit, last
+// unit): open addressing with linear probing over one flat array that stays at most half full.
+class Dictionary {
+ public:
+  explicit Dictionary(std::size_t expectedEntries) {
+    std::size_t capacity = 1024;
+    while (capacity < 2 * expectedEntries) capacity *= 2;
+    resize(capacity);
+  }
+
+  // The code of (prefix, unit), or -1.
+  std::int32_t find(std::int32_t prefix, char16_t unit) const {
+    const std::uint64_t k = key(prefix, unit);
+    for (std::size_t i = slotOf(k);; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key == k) return slot.code;
+      if (slot.key == 0) return -1;
     }
   }
 
-  std::u16string& out_;
-  std::uint32_t value_ = 0;
-  int position_ = 0;
+  // Adds an entry known to be absent.
+  void add(std::int32_t prefix, char16_t unit, std::int32_t code) {
+    if (2 * (size_ + 1) > slots_.size()) resize(2 * slots_.size());
+    insert(key(prefix, unit), code);
+    ++size_;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // 0 is free: every prefix code is at least 3
+    std::int32_t code = 0;
+  };
+
+  static std::uint64_t key(std::int32_t prefix, char16_t unit) {
+    return (static_cast<std::uint64_t>(prefix) << 16) | unit;
+  }
+  std::size_t slotOf(std::uint64_t k) const {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void insert(std::uint64_t k, std::int32_t code) {
+    std::size_t i = slotOf(k);
+    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    slots_[i] = Slot{k, code};
+  }
+  void resize(std::size_t capacity) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    shift_ = 64 - __builtin_ctzll(capacity);
+    for (const Slot& slot : old) {
+      if (slot.key != 0) insert(slot.key, slot.code);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t size_ = 0;
 };
 
 class Encoder {
  public:
-  explicit Encoder(std::u16string& out) : writer_(out) {}
+  Encoder(std::u16string& out, std::size_t inputLength) : writer_(out), entries_(inputLength / 32) {
+    for (auto& code : unreachablePrefix_) code = -1;
+  }
 
   void run(std::u16string_view input) {
-    for (const char16_t c : input) {
-      const std::int32_t charCode = codeOfCharacter(c);
-      if (w_ < 0) {
-        setW(charCode, c);
-        continue;
-      }
-      const auto found = entries_.find(key(w_, c));
-      if (found != entries_.end()) {
-        w_ = found->second;
+    const char16_t* unit = input.data();
+    const char16_t* const end = unit + input.size();
+    if (unit != end) {
+      codeOfCharacter(*unit);
+      setW(*unit++);
+    }
+    for (; unit != end; ++unit) {
+      const char16_t c = *unit;
+      codeOfCharacter(c);
+      const std::int32_t found = entries_.find(w_, c);
+      if (found >= 0) {
+        w_ = found;
         wIsCharacter_ = false;
         continue;
       }
       emitW();
       countDown();
       addEntry(w_, c);
-      setW(charCode, c);
+      setW(c);
     }
-    if (w_ >= 0) {
+    if (unit != input.data()) {
       emitW();
       countDown();
     }
@@ -94,22 +153,16 @@ class Encoder {
   }
 
  private:
-  static std::uint64_t key(std::int32_t prefix, char16_t c) {
-    return (static_cast<std::uint64_t>(prefix) << 16) | c;
-  }
-
-  std::int32_t codeOfCharacter(char16_t c) {
+  void codeOfCharacter(char16_t c) {
     std::int32_t& code = characterCodes_[c];
-    if (code == 0) {
-      code = nextCode_++;
-      unannounced_[c] = true;
-      if (c == kUnreachableKey[0]) prefixLength_[code] = 1;
-    }
-    return code;
+    if (code != 0) return;
+    code = nextCode_++;
+    unannounced_[c] = 1;
+    if (c == kUnreachableKey[0]) unreachablePrefix_[1] = code;
   }
 
-  void setW(std::int32_t code, char16_t c) {
-    w_ = code;
+  void setW(char16_t c) {
+    w_ = characterCodes_[c];
     wIsCharacter_ = true;
     wCharacter_ = c;
   }
@@ -124,7 +177,7 @@ class Encoder {
         writer_.write(wCharacter_, 16);
       }
       countDown();
-      unannounced_[wCharacter_] = false;
+      unannounced_[wCharacter_] = 0;
     } else {
       writer_.write(static_cast<std::uint32_t>(w_), width_);
     }
@@ -139,21 +192,23 @@ class Encoder {
 
   void addEntry(std::int32_t prefix, char16_t c) {
     const std::int32_t code = nextCode_++;
-    const auto known = prefixLength_.find(prefix);
-    if (known != prefixLength_.end() && kUnreachableKey[known->second] == c) {
-      const std::size_t length = known->second + 1;
-      if (length == kUnreachableKey.size()) return;  // the code is spent, the entry never exists
-      prefixLength_[code] = length;
+    // Each proper prefix of kUnreachableKey has at most one code, so a few comparisons find whether this entry
+    // extends one of them.
+    for (std::size_t length = 1; length < kUnreachableKey.size(); ++length) {
+      if (unreachablePrefix_[length] != prefix || kUnreachableKey[length] != c) continue;
+      if (length + 1 == kUnreachableKey.size()) return;  // the code is spent, the entry never exists
+      unreachablePrefix_[length + 1] = code;
+      break;
     }
-    entries_.emplace(key(prefix, c), code);
+    entries_.add(prefix, c, code);
   }
 
   BitWriter writer_;
   std::vector<std::int32_t> characterCodes_ = std::vector<std::int32_t>(65536, 0);
-  std::vector<bool> unannounced_ = std::vector<bool>(65536, false);
-  std::unordered_map<std::uint64_t, std::int32_t> entries_;
-  // Codes whose string is a proper prefix of kUnreachableKey, with that prefix's length.
-  std::unordered_map<std::int32_t, std::size_t> prefixLength_;
+  std::vector<std::uint8_t> unannounced_ = std::vector<std::uint8_t>(65536, 0);
+  Dictionary entries_;
+  // The code of each proper prefix of kUnreachableKey by its length, or -1 while it has none.
+  std::int32_t unreachablePrefix_[kUnreachableKey.size()] = {};
   std::int32_t nextCode_ = 3;
   std::int32_t w_ = -1;
   bool wIsCharacter_ = false;
@@ -201,7 +256,7 @@ class BitReader {
 std::u16string compressToUtf16(std::u16string_view input) {
   std::u16string out;
   out.reserve(input.size() / 3 + 8);
-  Encoder(out).run(input);
+  Encoder(out, input.size()).run(input);
   out.push_back(u' ');
   return out;
 }
