@@ -205,7 +205,9 @@ def main():
         geometry = desktop.window()
         check(geometry is not None and geometry[2:] == (1200, 800), f"first start opens 1200 x 800 (got {geometry})")
         check(session.command("GET", "/url").get("value") == "app://localhost/", "the window shows app://localhost/")
-        check(session.script("return document.title") == "Varlune", "the page is the interface")
+        # "Varlune" alone, or "{script} / Varlune" once the last script (the sample on a first start) is open.
+        title = session.script("return document.title")
+        check(title == "Varlune" or title.endswith(" / Varlune"), f"the page is the interface (title {title!r})")
         version = settle(lambda: session.script("return document.documentElement.dataset.engineVersion"),
                          "the engine handshake")
         check(version == "1.0.9", f"the interface's bridge client reached the engine (version {version})")
