@@ -1,9 +1,9 @@
 // The interface's line icons: 16 px strokes in the current text colour, so they follow the theme.
 import type { JSX, SVGProps } from 'react';
 
-type IconProps = SVGProps<SVGSVGElement> & { size?: number };
+export type IconProps = SVGProps<SVGSVGElement> & { size?: number };
 
-function Icon({ size = 16, children, ...rest }: IconProps): JSX.Element {
+export function Icon({ size = 16, children, ...rest }: IconProps): JSX.Element {
   return (
     <svg
       width={size}

@@ -1,5 +1,6 @@
 // The shapes of the records and derived lists the engine hands out, shared by the api areas. Records carry the
 // fields of their collection; fields the engine may add later are allowed through the index signature of `Fields`.
+import type { TitlePage } from '../../document/titlePage';
 
 /** Fields every replicated record carries; the engine sets them on every write, whatever the caller passes. */
 export interface SyncedRecord {
@@ -32,16 +33,8 @@ export interface ScriptRecord extends SyncedRecord {
   isFavorite?: boolean;
 }
 
-/** The seven title page fields; an empty string is a field not filled. */
-export interface TitlePage {
-  title: string;
-  author: string;
-  writtenBy: string;
-  basedOn: string;
-  draftDate: string;
-  copyright: string;
-  contactInfo: string;
-}
+/** The seven title page fields, as the document layer defines them. */
+export type { TitlePage };
 
 /** The title page record of one script: id "metadata-" + script id. */
 export interface ScriptMetadataRecord extends SyncedRecord, TitlePage {

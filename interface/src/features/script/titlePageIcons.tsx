@@ -1,26 +1,8 @@
-// The small line icons beside the title page's field labels and on its toggle bar; strokes in the current text
+// The small line icons beside the title page's field labels and on its toggle bar, drawn by the kit's icon; strokes in the current text
 // colour, so they follow the theme.
 import type { JSX, ReactNode } from 'react';
+import { Icon } from '../../components/icons';
 import type { TitlePageField } from '../../document/titlePage';
-
-function Icon({ children }: { children: ReactNode }): JSX.Element {
-  return (
-    <svg
-      width={14}
-      height={14}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.75}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  );
-}
 
 const PATHS: Record<TitlePageField | 'page', ReactNode> = {
   page: (
@@ -59,5 +41,5 @@ const PATHS: Record<TitlePageField | 'page', ReactNode> = {
 };
 
 export function TitlePageIcon({ of }: { of: TitlePageField | 'page' }): JSX.Element {
-  return <Icon>{PATHS[of]}</Icon>;
+  return <Icon size={14}>{PATHS[of]}</Icon>;
 }
