@@ -40,14 +40,21 @@ export function MenuItem({ children, ...rest }: ComponentProps<typeof RadixMenu.
   );
 }
 
+// The tick a checkbox or radio item shows while chosen; the mark's column is kept either way so labels line up.
+function ChosenMark(): JSX.Element {
+  return (
+    <span className="menu__mark">
+      <RadixMenu.ItemIndicator>
+        <CheckIcon size={14} />
+      </RadixMenu.ItemIndicator>
+    </span>
+  );
+}
+
 export function MenuCheckboxItem({ children, ...rest }: ComponentProps<typeof RadixMenu.CheckboxItem>): JSX.Element {
   return (
     <RadixMenu.CheckboxItem className="menu__item" {...rest}>
-      <span className="menu__mark">
-        <RadixMenu.ItemIndicator>
-          <CheckIcon size={14} />
-        </RadixMenu.ItemIndicator>
-      </span>
+      <ChosenMark />
       {children}
     </RadixMenu.CheckboxItem>
   );
@@ -56,11 +63,7 @@ export function MenuCheckboxItem({ children, ...rest }: ComponentProps<typeof Ra
 export function MenuRadioItem({ children, ...rest }: ComponentProps<typeof RadixMenu.RadioItem>): JSX.Element {
   return (
     <RadixMenu.RadioItem className="menu__item" {...rest}>
-      <span className="menu__mark">
-        <RadixMenu.ItemIndicator>
-          <CheckIcon size={14} />
-        </RadixMenu.ItemIndicator>
-      </span>
+      <ChosenMark />
       {children}
     </RadixMenu.RadioItem>
   );
