@@ -8,6 +8,7 @@ import { create, type StoreApi, type UseBoundStore } from 'zustand';
 import { createActionLog, labelledSetter, type ActionLog } from './actionLabels';
 import type { AppUser, AuthGateway, AuthResult, CurrentUser, ProfileFields, ProfileResult } from './authGateway';
 import { bridgeAuthGateway } from './bridgeAuthGateway';
+import { updateUserProfile, type ProfileContext } from './profileService';
 
 export type { AppUser } from './authGateway';
 
@@ -37,6 +38,8 @@ export interface UserActions {
   clearProfileUpdateError(): void;
   /** Adopts a user handed in by the profile service after a successful change. */
   applyProfileChange(user: AppUser): void;
+  /** What the profile service needs: the gateway, whether an account is signed in, and how to adopt its answer. */
+  profileContext(): ProfileContext;
 }
 
 export type UserState = UserFields & UserActions;
@@ -80,6 +83,12 @@ export function createUserStore(gateway: () => AuthGateway = bridgeAuthGateway):
         set('authStateChange', { ...userFields(user, authenticated), pendingConfirmationEmail: null });
       });
     };
+
+    const profileContext = (): ProfileContext => ({
+      gateway: gateway(),
+      isAuthenticated: () => get().isAuthenticated,
+      adopt: (user) => get().applyProfileChange(user),
+    });
 
     const signInOrUp = async (
       kind: 'login' | 'register',
@@ -136,15 +145,15 @@ export function createUserStore(gateway: () => AuthGateway = bridgeAuthGateway):
         signInOrUp('register', () => gateway().signUp(email, password, name), 'Registration failed'),
 
       logout: async () => {
-        // The interface is anonymous at once; the cloud sign-out runs behind it (its event sets the same user again).
-        void gateway()
-          .signOut()
-          .catch((error: unknown) => console.error('[Auth] Error signing out from Supabase:', error));
+        // The engine switches to the anonymous user at once and tells the server behind it.
         let anonymous: AppUser | null = null;
         try {
-          anonymous = await gateway().anonymousUser();
+          anonymous = await gateway().signOut();
         } catch (error) {
-          console.error('[UserStore] Could not read the anonymous user:', error);
+          console.error('[Auth] Error signing out from Supabase:', error);
+          anonymous = await gateway()
+            .anonymousUser()
+            .catch(() => null);
         }
         set('logout', {
           ...userFields(anonymous, false),
@@ -163,12 +172,9 @@ export function createUserStore(gateway: () => AuthGateway = bridgeAuthGateway):
       updateProfile: async (fields) => {
         set('updateProfile/start', { isUpdatingProfile: true, profileUpdateError: null });
         try {
-          const result = await gateway().updateProfile(fields);
+          const result = await updateUserProfile(profileContext(), fields);
           if (result.success) {
-            set('updateProfile/success', {
-              isUpdatingProfile: false,
-              ...(result.user === null ? {} : userFields(result.user, get().isAuthenticated)),
-            });
+            set('updateProfile/success', { isUpdatingProfile: false });
           } else {
             set('updateProfile/failed', { isUpdatingProfile: false, profileUpdateError: result.error || 'Failed to update profile' });
           }
@@ -183,6 +189,7 @@ export function createUserStore(gateway: () => AuthGateway = bridgeAuthGateway):
       clearProfileUpdateError: () => set('clearProfileUpdateError', { profileUpdateError: null }),
 
       applyProfileChange: (user) => set('setCurrentUser', userFields(user, get().isAuthenticated)),
+      profileContext,
     };
   });
   return Object.assign(store, { actions: log });

@@ -37,10 +37,13 @@ export interface AuthGateway {
   anonymousUser(): Promise<AppUser>;
   signIn(email: string, password: string): Promise<AuthResult>;
   signUp(email: string, password: string, name: string | null): Promise<AuthResult>;
-  /** Signs the cloud session out; local data stays. Failures are the engine's to log. */
-  signOut(): Promise<void>;
+  /**
+   * Ends the session and answers the anonymous user, now current; the server is told behind it (its failures are
+   * the engine's to log). Local data stays.
+   */
+  signOut(): Promise<AppUser>;
   updateProfile(fields: ProfileFields): Promise<ProfileResult>;
-  changePassword(currentPassword: string, newPassword: string): Promise<ProfileResult>;
+  changePassword(currentPassword: string, newPassword: string, confirmPassword: string): Promise<ProfileResult>;
   changeEmail(currentPassword: string, email: string): Promise<ProfileResult>;
   /** The current user changed outside a call of this gateway (a session event); returns the unsubscribe. */
   onAuthChanged(listener: (change: CurrentUser) => void): () => void;

@@ -17,7 +17,7 @@ export function bridgeAuthGateway(): AuthGateway {
     anonymousUser,
     signIn: async () => ({ success: false, error: NOT_CONFIGURED }),
     signUp: async () => ({ success: false, error: NOT_CONFIGURED }),
-    signOut: async () => undefined,
+    signOut: anonymousUser,
     updateProfile: async () => ({ success: false, error: 'notAuthenticated' }),
     changePassword: async () => ({ success: false, error: 'notAuthenticated' }),
     changeEmail: async () => ({ success: false, error: 'notAuthenticated' }),
