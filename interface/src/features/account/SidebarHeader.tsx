@@ -2,6 +2,7 @@
 // user is being established).
 import type { JSX } from 'react';
 import { useUserStore } from '../../stores/UserStore';
+import { ConnectionIndicator } from './ConnectionIndicator';
 import { UserMenu } from './UserMenu';
 import './account.css';
 
@@ -10,7 +11,7 @@ export function SidebarHeader(): JSX.Element {
   return (
     <div className="sidebar-header">
       <UserMenu />
-      {!loading && <span className="sidebar-header__status" />}
+      {!loading && <ConnectionIndicator />}
     </div>
   );
 }
