@@ -78,6 +78,12 @@ test('without a backend: the guest, the settings tabs by keyboard, and a sign-in
     await dialog.getByLabel('Confirm Password').fill('12345');
     await dialog.getByRole('button', { name: 'Create Account' }).click();
     await dialog.getByRole('alert').filter({ hasText: 'Password must be at least 6 characters' }).waitFor();
+
+    // An email link opened without a backend: the callback page says so (the page keeps this tab's bridge).
+    await page.goto(`${server.url}/auth/callback?type=signup`);
+    await page.locator('[data-testid="auth-callback"][data-state="error"]').waitFor();
+    await page.getByRole('alert').filter({ hasText: 'Supabase is not configured.' }).waitFor();
+    await toastWith(page, 'Failed to confirm: Supabase is not configured.');
     await page.close();
   } finally {
     await server.close();
