@@ -1,5 +1,9 @@
 #include "cloud/standin/AuthRoutes.hpp"
 
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "cloud/standin/Crypto.hpp"
@@ -126,6 +130,65 @@ std::string hashWithLimit(Services& services, const std::string& password) {
   return hash;
 }
 
+// ---- emailed links: confirmation and password reset --------------------------------------------------------
+
+constexpr std::size_t kLinkTokenBytes = 32;
+constexpr const char* kLinkLifetime = "1 hour";
+
+bool createLinkToken(Connection& connection, const std::string& userId, const char* kind, std::string& token,
+                     SqlError& failure) {
+  token = crypto::randomToken(kLinkTokenBytes);
+  SqlResult stored = connection.exec(
+      "insert into auth.one_time_tokens (token_hash, user_id, kind) values ($1, $2::uuid, $3)",
+      {crypto::sha256Hex(token), userId, kind});
+  if (!stored.success()) failure = stored.error();
+  return stored.success();
+}
+
+// Where a link may send the browser back to: the program on this machine (loopback or its own scheme). Anything
+// else falls back to the site address, so a link can never be turned into a redirect to a stranger's site.
+std::string safeRedirect(const Services& services, const std::string& requested) {
+  static const std::regex allowed(R"(^(http://(127\.0\.0\.1|localhost|\[::1\])(:[0-9]+)?(/[^#\s]*)?|varlune://[^#\s]*)$)");
+  if (!requested.empty() && std::regex_match(requested, allowed)) return requested;
+  std::string site = services.issuer.substr(0, services.issuer.size() - std::string("/auth/v1").size());
+  return site + "/";
+}
+
+std::string percentEncode(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+// There is no mail server: each email is a JSON file in --mail-dir ({to, kind, link}). The link holds a secret, so
+// it goes only there, never to the log.
+void mailLink(Services& services, const std::string& to, const std::string& kind, const std::string& token,
+              const std::string& redirectTo) {
+  const std::string site = services.issuer;  // ".../auth/v1"
+  const std::string link = site + "/verify?token=" + token + "&type=" + kind + "&redirect_to=" +
+                           percentEncode(safeRedirect(services, redirectTo));
+  if (services.settings.mailDir.empty()) {
+    log::warn(kPrefix, "A " + kind + " email was not delivered: no --mail-dir");
+    return;
+  }
+  static std::atomic<unsigned> sequence{0};
+  const std::string name = services.settings.mailDir + "/" + std::to_string(unixSeconds()) + "-" +
+                           std::to_string(++sequence) + "-" + kind + ".json";
+  std::ofstream(name + ".part") << nlohmann::json{{"to", to}, {"kind", kind}, {"link", link}}.dump() << "\n";
+  std::rename((name + ".part").c_str(), name.c_str());
+  log::info(kPrefix, "Wrote a " + kind + " email");
+}
+
+void sendUser(Services& services, const std::string& userId, httplib::Response& response);
+
 void signUp(Services& services, const httplib::Request& request, httplib::Response& response) {
   nlohmann::json body = parseObject(request.body);
   std::string email;
@@ -149,14 +212,18 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
   bool exists = false;
   nlohmann::json session;
   SqlError failure;
+  const bool confirm = services.settings.confirmEmail;
+  std::string pendingUserId;
+  std::string linkToken;
   bool done = services.database.transaction(
       [&](Connection& connection) {
         SqlResult inserted = connection.exec(
             "insert into auth.users (email, encrypted_password, email_confirmed_at, raw_app_meta_data, "
-            "raw_user_meta_data, last_sign_in_at) values ($1, $2, now(), "
-            "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, $3::jsonb, now()) "
+            "raw_user_meta_data, last_sign_in_at) values ($1, $2, case when $4::boolean then null else now() end, "
+            "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, $3::jsonb, "
+            "case when $4::boolean then null else now() end) "
             "on conflict do nothing returning id::text",
-            {lowerCase(email), hash, metadata.dump()});
+            {lowerCase(email), hash, metadata.dump(), confirm ? "true" : "false"});
         if (!inserted.success()) {
           failure = inserted.error();
           return false;
@@ -165,6 +232,11 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
           exists = true;
           return false;
         }
+        if (confirm) {
+          // No session yet: the emailed link confirms the address and signs in.
+          pendingUserId = inserted.scalar();
+          return createLinkToken(connection, pendingUserId, "signup", linkToken, failure);
+        }
         return issueSession(services, connection, inserted.scalar(), {}, session, failure);
       },
       failure);
@@ -172,6 +244,11 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
     return sendAuthError(response, 422, "user_already_exists", "User already registered");
   }
   if (!done) return sendDatabaseFailure(response, failure);
+  if (confirm) {
+    log::info(kPrefix, "Signed up user " + pendingUserId + ", waiting for the email confirmation");
+    mailLink(services, email, "signup", linkToken, request.get_param_value("redirect_to"));
+    return sendUser(services, pendingUserId, response);
+  }
   log::info(kPrefix, "Signed up user " + session["user"]["id"].get<std::string>());
   sendJson(response, 200, session);
 }
@@ -187,10 +264,13 @@ void passwordGrant(Services& services, const nlohmann::json& body, httplib::Resp
   std::string userId;
   std::string storedHash;
   bool found = false;
+  bool confirmed = false;
   bool read = services.database.transaction(
       [&](Connection& connection) {
         SqlResult row = connection.exec(
-            "select id::text, encrypted_password from auth.users where lower(email) = $1", {lowerCase(email)});
+            "select id::text, encrypted_password, email_confirmed_at is not null from auth.users "
+            "where lower(email) = $1",
+            {lowerCase(email)});
         if (!row.success()) {
           failure = row.error();
           return false;
@@ -199,6 +279,7 @@ void passwordGrant(Services& services, const nlohmann::json& body, httplib::Resp
           found = true;
           userId = *row.rows()[0][0];
           storedHash = *row.rows()[0][1];
+          confirmed = *row.rows()[0][2] == "t";
         }
         return true;
       },
@@ -215,6 +296,9 @@ void passwordGrant(Services& services, const nlohmann::json& body, httplib::Resp
   services.hashing.release();
   if (!verified) {
     return sendAuthError(response, 400, "invalid_credentials", "Invalid login credentials");
+  }
+  if (!confirmed) {
+    return sendAuthError(response, 400, "email_not_confirmed", "Email not confirmed");
   }
 
   nlohmann::json session;
@@ -467,9 +551,117 @@ void logOut(Services& services, const httplib::Request& request, httplib::Respon
   response.status = 204;
 }
 
+void sendUser(Services& services, const std::string& userId, httplib::Response& response) {
+  SqlError failure;
+  std::string user;
+  bool read = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec(kUserJson, {userId});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        user = row.scalar();
+        return true;
+      },
+      failure);
+  if (!read) return sendDatabaseFailure(response, failure);
+  sendJsonText(response, 200, user);
+}
+
+void recover(Services& services, const httplib::Request& request, httplib::Response& response) {
+  nlohmann::json body = parseObject(request.body);
+  std::string email;
+  if (body.is_discarded()) return sendBadJson(response);
+  if (!stringField(body, "email", email) || !validEmail(email)) {
+    return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
+  }
+  SqlError failure;
+  std::string token;
+  bool known = false;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec("select id::text from auth.users where lower(email) = $1", {lowerCase(email)});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        if (row.rows().empty()) return true;
+        known = true;
+        return createLinkToken(connection, row.scalar(), "recovery", token, failure);
+      },
+      failure);
+  if (!done) return sendDatabaseFailure(response, failure);
+  // The same answer whether or not the address has an account: no one learns who has one.
+  if (known) mailLink(services, email, "recovery", token, request.get_param_value("redirect_to"));
+  sendJson(response, 200, nlohmann::json::object());
+}
+
+// The link from an email, opened in a browser: spends the token and goes back to the program with a session in
+// the fragment, or with the error there.
+void verify(Services& services, const httplib::Request& request, httplib::Response& response) {
+  const std::string token = request.get_param_value("token");
+  const std::string kind = request.get_param_value("type");
+  const std::string target = safeRedirect(services, request.get_param_value("redirect_to"));
+  SqlError failure;
+  nlohmann::json session;
+  bool valid = false;
+  bool done = services.database.transaction(
+      [&](Connection& connection) {
+        SqlResult row = connection.exec(
+            "select user_id::text from auth.one_time_tokens where token_hash = $1 and kind = $2 and used_at is null "
+            "and created_at > now() - $3::interval for update",
+            {crypto::sha256Hex(token), kind, kLinkLifetime});
+        if (!row.success()) {
+          failure = row.error();
+          return false;
+        }
+        if (row.rows().empty()) return true;
+        const std::string userId = row.scalar();
+        SqlResult spent = connection.exec("update auth.one_time_tokens set used_at = now() where token_hash = $1",
+                                          {crypto::sha256Hex(token)});
+        SqlResult confirmed = connection.exec(
+            "update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()), "
+            "last_sign_in_at = now() where id = $1::uuid",
+            {userId});
+        if (!spent.success() || !confirmed.success()) {
+          failure = spent.success() ? confirmed.error() : spent.error();
+          return false;
+        }
+        valid = true;
+        return issueSession(services, connection, userId, {}, session, failure);
+      },
+      failure);
+  if (!done) return sendDatabaseFailure(response, failure);
+  std::string location = target;
+  if (valid) {
+    location += "#access_token=" + session["access_token"].get<std::string>() +
+                "&expires_at=" + std::to_string(session["expires_at"].get<long long>()) +
+                "&expires_in=" + std::to_string(session["expires_in"].get<long long>()) +
+                "&refresh_token=" + session["refresh_token"].get<std::string>() + "&token_type=bearer&type=" +
+                percentEncode(kind);
+  } else {
+    location += "#error=access_denied&error_code=otp_expired&error_description=" +
+                percentEncode("Email link is invalid or has expired");
+  }
+  response.status = 303;
+  response.set_header("Location", location);
+}
+
 }  // namespace
 
 void registerAuthRoutes(httplib::Server& server, Services& services) {
+  server.Get("/auth/v1/health", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) {
+      sendJson(response, 200, {{"version", "varlune-cloud"}, {"name", "GoTrue"}, {"description", "stand-in"}});
+    }
+  });
+  server.Post("/auth/v1/recover", [&services](const httplib::Request& request, httplib::Response& response) {
+    if (services.gateway.admit(request, response)) recover(services, request, response);
+  });
+  server.Get("/auth/v1/verify", [&services](const httplib::Request& request, httplib::Response& response) {
+    verify(services, request, response);
+  });
   server.Post("/auth/v1/signup", [&services](const httplib::Request& request, httplib::Response& response) {
     if (services.gateway.admit(request, response)) signUp(services, request, response);
   });

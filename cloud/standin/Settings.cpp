@@ -30,7 +30,7 @@ std::string usage() {
   return "usage: varlune-cloud --database <libpq connection string> [--listen 127.0.0.1] [--port 0]\n"
          "                     [--port-file <path>] [--public-url <url>] [--db-connections 8] [--threads 16]\n"
          "                     [--token-lifetime 3600] [--llm-url <chat completions url>] [--llm-model <name>]\n"
-         "                     [--llm-timeout 60]\n"
+         "                     [--llm-timeout 60] [--confirm-email on|off] [--mail-dir <folder>]\n"
          "environment: VARLUNE_CLOUD_JWT_SECRET (required, 32+ characters), VARLUNE_CLOUD_API_KEY (required),\n"
          "             PGPASSWORD (database password), VARLUNE_LLM_API_URL, VARLUNE_LLM_API_KEY, VARLUNE_LLM_MODEL\n"
          "Without a language-model address, llm-proxy answers from a small scripted model (tests and demos).\n";
@@ -76,6 +76,11 @@ Result<Settings> readSettings(const std::vector<std::string>& arguments) {
       auto seconds = parseCount(option, value, 1, 7 * 24 * 3600);
       if (!seconds) return Result<Settings>::failure(seconds.error());
       settings.accessTokenLifetimeSeconds = *seconds;
+    } else if (option == "--confirm-email") {
+      if (value != "on" && value != "off") return Result<Settings>::failure("--confirm-email takes on or off");
+      settings.confirmEmail = value == "on";
+    } else if (option == "--mail-dir") {
+      settings.mailDir = value;
     } else if (option == "--llm-url") {
       settings.llmUrl = value;
     } else if (option == "--llm-model") {

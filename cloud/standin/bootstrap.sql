@@ -64,7 +64,17 @@ create table if not exists auth.refresh_tokens (
 );
 create index if not exists refresh_tokens_session_idx on auth.refresh_tokens (session_id);
 
+-- The one-time tokens of emailed links (confirm a sign-up, reset a password), kept as SHA-256 digests.
+create table if not exists auth.one_time_tokens (
+  token_hash text primary key,
+  user_id uuid not null references auth.users (id) on delete cascade,
+  kind text not null check (kind in ('signup', 'recovery')),
+  created_at timestamptz not null default now(),
+  used_at timestamptz
+);
+
 grant select, insert, update, delete on auth.users, auth.sessions, auth.refresh_tokens to authenticator;
+grant select, insert, update, delete on auth.one_time_tokens to authenticator;
 grant usage on sequence auth.refresh_tokens_id_seq to authenticator;
 
 -- The caller of a request, from the claims the stand-in sets for its transaction (same settings as Supabase).

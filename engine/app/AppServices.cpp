@@ -7,12 +7,14 @@ AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler,
       events_(events),
       calculator_(scheduler),
       local_(std::move(dataFolder), scheduler),
-      file_(local_.file()) {}
+      file_(local_.file()),
+      account_(std::make_unique<AccountServices>(local_.file().parent_path(), scheduler, events, *this)) {}
 
 AppServices::~AppServices() { close(); }
 
 void AppServices::close() {
   // Reverse order of building.
+  account_.reset();
   cleanup_.reset();
   data_.reset();
   queue_.reset();  // flushes what is pending

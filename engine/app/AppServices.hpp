@@ -2,11 +2,13 @@
 // engine. First the services that need nothing (the entity calculator), then, once the local database opens (on
 // first use; a failed opening is answered and tried afresh on the next call), the change queue over it, the record
 // services, the cleanup pass, and the application services above them (save road, activation, project tree,
-// workspace). Later layers (sync, versions, backups, identity, AI) join here. The bridge's areas only translate calls
+// workspace), and the account services (identity, the cloud client, the connection state). Later layers (sync,
+// versions, backups, AI) join here. The bridge's areas only translate calls
 // into these services.
 #pragma once
 
 #include "engine/analysis/entities/EntityCalculator.hpp"
+#include "engine/app/AccountServices.hpp"
 #include "engine/app/ProjectTree.hpp"
 #include "engine/app/ScriptActivation.hpp"
 #include "engine/app/ScriptEdits.hpp"
@@ -55,6 +57,8 @@ class AppServices {
   // The change queue, once the database is open (the sync engine attaches its push requests here).
   sync::ChangeQueue* changeQueue() { return queue_.get(); }
   analysis::EntityCalculator& entityCalculator() { return calculator_; }
+  // The account, the cloud client and the connection state; built with the engine, idle until first used.
+  AccountServices& account() { return *account_; }
   const std::filesystem::path& databaseFile() const { return file_; }
   Scheduler& scheduler() { return scheduler_; }
   EventSink& events() { return events_; }
@@ -69,6 +73,8 @@ class AppServices {
   std::unique_ptr<sync::ChangeQueue> queue_;
   std::unique_ptr<DataServices> data_;
   std::unique_ptr<store::CleanupPass> cleanup_;
+  // Built last and stopped first: it reads the key-value store through data().
+  std::unique_ptr<AccountServices> account_;
 };
 
 }  // namespace varlune::app

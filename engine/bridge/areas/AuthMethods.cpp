@@ -1,59 +1,94 @@
-// `auth.*` and `connection.*`: the account and the connection state. Until a backend is set every account call
-// answers "Supabase not configured" and the writer is the anonymous user.
+// `auth.*` and `connection.*`: the account and the connection state. Each method translates one call into one call
+// of the account services; answers that need the network arrive later, on the loop, so no call here waits on it.
+// Account answers carry `success` and `error` (never a bridge error), so the interface shows the text as it stands.
 #include "engine/bridge/RegisterMethods.hpp"
 
-#include <ctime>
+#include "engine/app/AccountServices.hpp"
+
+#include <optional>
 #include <string>
 
 namespace varlune::bridge {
 namespace {
 
-constexpr const char* kNotConfigured = "Supabase not configured";
+std::string text(const Json& params, const char* name) { return params[name].get<std::string>(); }
 
-Json notConfigured() { return Json{{"success", false}, {"error", kNotConfigured}}; }
+std::string optionalText(const Json& params, const char* name) {
+  return params.contains(name) && params[name].is_string() ? params[name].get<std::string>() : std::string();
+}
 
-Result<Json> anonymousState(app::AppServices& services) {
-  auto data = services.data();
-  if (!data) return Result<Json>::failure(data.error());
-  auto id = data.value()->workspace.anonymousUserId();
-  if (!id) return Result<Json>::failure(id.error());
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
-  Json user{{"id", id.value()}, {"email", ""}, {"name", "Guest"}, {"createdAt", stamp}, {"updatedAt", stamp}};
-  return Json{{"user", user}, {"isAuthenticated", false}, {"fromCache", false}, {"configured", false}};
+std::optional<std::string> maybeText(const Json& params, const char* name) {
+  if (params.contains(name) && params[name].is_string()) return params[name].get<std::string>();
+  return std::nullopt;
+}
+
+// The answer of an account call, whenever it comes.
+account::AuthService::Answer answerWith(const Responder& responder) {
+  return [responder](Json result) { responder.resolve(std::move(result)); };
 }
 
 }  // namespace
 
 void registerAuthMethods(MethodTable& table, EngineContext&, app::AppServices& services) {
-  const auto current = [&services](const Json&) { return anonymousState(services); };
-  const auto refuse = [](const Json&) -> Result<Json> { return notConfigured(); };
+  app::AccountServices& account = services.account();
+  account::AuthService& auth = account.auth;
+  account::ConnectionHealth& health = account.health;
   const std::vector<Param> none;
-  table.addSync("auth.initialize", none, current);
-  table.addSync("auth.currentUser", none, current);
-  table.addSync("auth.signIn", {{"email", ParamType::String}, {"password", ParamType::String}}, refuse);
-  table.addSync("auth.signUp",
-                {{"email", ParamType::String}, {"password", ParamType::String}, {"name", ParamType::String, false},
-                 {"origin", ParamType::String, false}},
-                refuse);
-  table.addSync("auth.signOut", none, refuse);
-  table.addSync("auth.updateProfile", {{"name", ParamType::String, false}, {"avatarUrl", ParamType::String, false}},
-                refuse);
-  table.addSync("auth.changePassword",
-                {{"currentPassword", ParamType::String}, {"newPassword", ParamType::String},
-                 {"confirmPassword", ParamType::String}},
-                refuse);
-  table.addSync("auth.changeEmail", {{"email", ParamType::String}, {"currentPassword", ParamType::String}}, refuse);
-  table.addSync("auth.requestPasswordReset", {{"email", ParamType::String}, {"origin", ParamType::String, false}},
-                refuse);
-  table.addSync("auth.completeCallback", {{"query", ParamType::String}, {"fragment", ParamType::String}}, refuse);
-  table.addSync("auth.updatePassword", {{"password", ParamType::String}}, refuse);
-  table.addSync("connection.state", none, [](const Json&) -> Result<Json> { return Json{{"state", "offline"}}; });
-  table.addSync("connection.check", none,
-                [](const Json&) -> Result<Json> { return Json{{"reachable", false}, {"state", "offline"}}; });
+
+  table.add("auth.initialize", none, [&auth, &health](const Json&, const Responder& responder) {
+    // The interface's start is the engine's cue to start watching the connection.
+    if (!health.started()) health.start();
+    auth.initialize(answerWith(responder));
+  });
+  table.addSync("auth.currentUser", none, [&auth](const Json&) -> Result<Json> { return auth.currentState(); });
+  table.add("auth.signIn", {{"email", ParamType::String}, {"password", ParamType::String}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.signIn(text(p, "email"), text(p, "password"), answerWith(responder));
+            });
+  table.add("auth.signUp",
+            {{"email", ParamType::String}, {"password", ParamType::String}, {"name", ParamType::String, false},
+             {"origin", ParamType::String, false}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.signUp(text(p, "email"), text(p, "password"), optionalText(p, "name"), optionalText(p, "origin"),
+                          answerWith(responder));
+            });
+  table.addSync("auth.signOut", none, [&auth](const Json&) -> Result<Json> { return auth.signOut(); });
+  table.add("auth.updateProfile", {{"name", ParamType::String, false}, {"avatarUrl", ParamType::String, false}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.updateProfile(maybeText(p, "name"), maybeText(p, "avatarUrl"), answerWith(responder));
+            });
+  table.add("auth.changePassword",
+            {{"currentPassword", ParamType::String}, {"newPassword", ParamType::String},
+             {"confirmPassword", ParamType::String}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.changePassword(text(p, "currentPassword"), text(p, "newPassword"), text(p, "confirmPassword"),
+                                  answerWith(responder));
+            });
+  table.add("auth.changeEmail", {{"email", ParamType::String}, {"currentPassword", ParamType::String}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.changeEmail(text(p, "email"), text(p, "currentPassword"), answerWith(responder));
+            });
+  table.add("auth.requestPasswordReset", {{"email", ParamType::String}, {"origin", ParamType::String, false}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.requestPasswordReset(text(p, "email"), optionalText(p, "origin"), answerWith(responder));
+            });
+  table.add("auth.completeCallback", {{"query", ParamType::String}, {"fragment", ParamType::String}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.completeCallback(text(p, "query"), text(p, "fragment"), answerWith(responder));
+            });
+  table.add("auth.updatePassword", {{"password", ParamType::String}},
+            [&auth](const Json& p, const Responder& responder) {
+              auth.updatePassword(text(p, "password"), answerWith(responder));
+            });
+
+  table.addSync("connection.state", none, [&health](const Json&) -> Result<Json> {
+    return Json{{"state", account::connectionStateName(health.state())}};
+  });
+  table.add("connection.check", none, [&health](const Json&, const Responder& responder) {
+    health.check([&health, responder](bool reachable) {
+      responder.resolve(Json{{"reachable", reachable}, {"state", account::connectionStateName(health.state())}});
+    });
+  });
 }
 
 }  // namespace varlune::bridge
