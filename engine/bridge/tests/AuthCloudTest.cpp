@@ -6,6 +6,7 @@
 #include "engine/account/tests/FaultProxy.hpp"
 #include "engine/bridge/Engine.hpp"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -341,6 +342,107 @@ TEST_F(AuthCloudTest, WithoutABackendEveryAccountCallSaysSoAndTheWriterIsTheGues
   EXPECT_EQ(call("auth.signUp", {{"email", "a@b.cd"}, {"password", password}}), refused);
   EXPECT_EQ(call("connection.check"), (Json{{"reachable", false}, {"state", "offline"}}));
   EXPECT_EQ(proxy->connections(), 0);
+}
+
+
+// Confirmation and password-reset links: the stand-in runs with --confirm-email on and writes its emails to
+// VARLUNE_TEST_MAIL_DIR.
+class AuthLinksTest : public AuthCloudTest {
+ protected:
+  void SetUp() override {
+    if (environment("VARLUNE_TEST_MAIL_DIR").empty()) GTEST_SKIP() << "needs the stand-in with --confirm-email on";
+    AuthCloudTest::SetUp();
+  }
+
+  // The link of the newest email of this kind to this address.
+  std::string mailedLink(const std::string& to, const std::string& kind) {
+    std::string newest;
+    std::filesystem::file_time_type newestTime;
+    for (const auto& entry : std::filesystem::directory_iterator(environment("VARLUNE_TEST_MAIL_DIR"))) {
+      if (entry.path().extension() != ".json") continue;
+      const Json mail = Json::parse(fileText(entry.path()), nullptr, false);
+      if (mail.is_discarded() || mail["to"] != to || mail["kind"] != kind) continue;
+      if (newest.empty() || entry.last_write_time() >= newestTime) {
+        newest = mail["link"];
+        newestTime = entry.last_write_time();
+      }
+    }
+    return newest;
+  }
+
+  // Opens a link as a browser would, and gives where it sends the browser (the callback address).
+  static std::string landingOf(const std::string& link) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, link.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    std::string landing;
+    if (curl_easy_perform(easy) == CURLE_OK) {
+      char* location = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+      if (location) landing = location;
+    }
+    curl_easy_cleanup(easy);
+    return landing;
+  }
+
+  // The page's location.search and location.hash of a landing address.
+  static Json pageParts(const std::string& landing) {
+    const std::size_t hash = landing.find('#');
+    const std::string beforeHash = landing.substr(0, hash);
+    const std::size_t question = beforeHash.find('?');
+    return Json{{"query", question == std::string::npos ? "" : beforeHash.substr(question)},
+                {"fragment", hash == std::string::npos ? "" : landing.substr(hash)}};
+  }
+};
+
+TEST_F(AuthLinksTest, ASignUpWaitsForItsConfirmationLinkWhichSignsTheWriterIn) {
+  const std::string email = freshEmail();
+  const Json signedUp = call("auth.signUp", {{"email", email}, {"password", password}, {"name", "Bo"},
+                                              {"origin", "http://127.0.0.1:4173"}});
+  ASSERT_EQ(signedUp["success"], true) << signedUp.dump();
+  EXPECT_EQ(signedUp["confirmationPending"], true);
+  EXPECT_TRUE(signedUp["user"].is_null());
+  EXPECT_EQ(call("auth.currentUser")["isAuthenticated"], false);
+  EXPECT_EQ(call("auth.signIn", {{"email", email}, {"password", password}}),
+            (Json{{"success", false}, {"error", "Email not confirmed"}}));
+
+  const std::string landing = landingOf(mailedLink(email, "signup"));
+  ASSERT_EQ(landing.rfind("http://127.0.0.1:4173/auth/callback#access_token=", 0), 0u) << landing;
+  const Json confirmed = call("auth.completeCallback", pageParts(landing));
+  ASSERT_EQ(confirmed["success"], true) << confirmed.dump();
+  EXPECT_EQ(confirmed["event"], "SIGNED_IN");
+  EXPECT_EQ(confirmed["user"]["name"], "Bo");
+  EXPECT_EQ(call("auth.currentUser")["isAuthenticated"], true);
+  // Without a recovery link no password may be set without the current one.
+  EXPECT_EQ(call("auth.updatePassword", {{"password", "long enough 1"}})["error"], "notAuthenticated");
+
+  // The link works once.
+  const Json again = call("auth.completeCallback", pageParts(landingOf(mailedLink(email, "signup"))));
+  EXPECT_EQ(again, (Json{{"success", false}, {"error", "Email link is invalid or has expired"}}));
+}
+
+TEST_F(AuthLinksTest, AResetLinkLetsTheWriterSetANewPassword) {
+  const std::string email = freshEmail();
+  ASSERT_EQ(call("auth.signUp", {{"email", email}, {"password", password}})["success"], true);
+  call("auth.completeCallback", pageParts(landingOf(mailedLink(email, "signup"))));
+  call("auth.signOut");
+
+  EXPECT_EQ(call("auth.requestPasswordReset", {{"email", email}, {"origin", "http://127.0.0.1:4173"}}),
+            (Json{{"success", true}}));
+  EXPECT_EQ(call("auth.requestPasswordReset", {{"email", "nobody-" + email}}), (Json{{"success", true}}));
+  const std::string landing = landingOf(mailedLink(email, "recovery"));
+  ASSERT_EQ(landing.rfind("http://127.0.0.1:4173/auth/callback?type=recovery#access_token=", 0), 0u) << landing;
+  const Json recovery = call("auth.completeCallback", pageParts(landing));
+  ASSERT_EQ(recovery["event"], "PASSWORD_RECOVERY") << recovery.dump();
+  ASSERT_TRUE(events->waitFor("auth.changed", "event", "PASSWORD_RECOVERY"));
+  EXPECT_EQ(call("auth.updatePassword", {{"password", "short"}})["error"], "weakPassword");
+  EXPECT_EQ(call("auth.updatePassword", {{"password", "a new password"}}), (Json{{"success", true}}));
+  EXPECT_EQ(call("auth.updatePassword", {{"password", "another one 2"}})["error"], "notAuthenticated");
+
+  call("auth.signOut");
+  EXPECT_EQ(call("auth.signIn", {{"email", email}, {"password", password}})["success"], false);
+  EXPECT_EQ(call("auth.signIn", {{"email", email}, {"password", "a new password"}})["success"], true);
 }
 
 }  // namespace
