@@ -7,7 +7,6 @@ import { Button } from '../components/Button';
 import { Spinner } from '../components/Spinner';
 import { CONFIG } from '../config/configuration';
 import { createEngineApi, type CallbackResult } from '../engine/api';
-import { MIN_PROFILE_PASSWORD_LENGTH } from '../stores/profileService';
 import { engine } from '../engine/engineBridge';
 import { readCallbackLink, failureMessage, looksAlreadyConfirmed } from './callbackLink';
 import { CALLBACK_TEXTS as T } from './callbackTexts';
@@ -42,7 +41,7 @@ function PasswordForm({ redirectTo, onFatal }: { redirectTo: string; onFatal: (m
   const [confirm, setConfirm] = useState('');
   const [visible, setVisible] = useState(false);
   const [busy, setBusy] = useState(false);
-  const tooShort = password.length < MIN_PROFILE_PASSWORD_LENGTH;
+  const tooShort = password.length < CONFIG.MIN_PASSWORD_LENGTH;
   const differs = password !== confirm;
 
   const submit = async (event: FormEvent) => {

@@ -4,6 +4,7 @@
 // machine must not be enough to take the account over.
 //
 // A failure's `error` is one of the codes below or a text from the service; `profileErrorText` shows either.
+import { CONFIG } from '../config/configuration';
 import type { TextKey } from '../i18n';
 import type { AppUser, AuthGateway, ProfileFields, ProfileResult } from './authGateway';
 
@@ -20,7 +21,6 @@ export const PROFILE_ERRORS = {
 
 export type ProfileErrorCode = keyof typeof PROFILE_ERRORS;
 
-export const MIN_PROFILE_PASSWORD_LENGTH = 8;
 
 // One or more characters that are neither blanks nor at signs, an at sign, the same again, a dot, the same again.
 const EMAIL_FORM = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
@@ -30,7 +30,7 @@ export function isEmailForm(email: string): boolean {
 }
 
 export function validatePasswordStrength(password: string): { valid: true } | { valid: false; error: ProfileErrorCode } {
-  return password.length >= MIN_PROFILE_PASSWORD_LENGTH ? { valid: true } : { valid: false, error: 'weakPassword' };
+  return password.length >= CONFIG.MIN_PASSWORD_LENGTH ? { valid: true } : { valid: false, error: 'weakPassword' };
 }
 
 /** The message for an error: a known code shows its text, anything else shows as it is. */
