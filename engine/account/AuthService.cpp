@@ -66,7 +66,7 @@ AuthService::AuthService(Scheduler& scheduler, EventSink& events, CloudAuthApi& 
     if (!user.avatarUrl) user.avatarUrl = user_->avatarUrl;
     user_ = user;
     cacheUser(user);
-    events_.emit("auth.changed", {{"event", "TOKEN_REFRESHED"}, {"user", user.toJson()}, {"isAuthenticated", true}});
+    announce("TOKEN_REFRESHED", user.toJson(), true);
   });
 }
 
@@ -107,7 +107,7 @@ void AuthService::forgetCachedUser() {
 void AuthService::becomeAnonymous(const char* event) {
   user_ = anonymousUser();
   authenticated_ = fromCache_ = validated_ = recovery_ = false;
-  if (event) events_.emit("auth.changed", {{"event", event}, {"user", user_->toJson()}, {"isAuthenticated", false}});
+  if (event) announce(event, user_->toJson(), false);
 }
 
 void AuthService::becomeAccount(const AppUser& user, const char* event, bool validated) {
@@ -122,7 +122,12 @@ void AuthService::becomeAccount(const AppUser& user, const char* event, bool val
     auto anonymous = anonymousId_();
     if (anonymous) accountArrived_(anonymous.value(), user.id);
   }
-  if (event) events_.emit("auth.changed", {{"event", event}, {"user", user.toJson()}, {"isAuthenticated", true}});
+  if (event) announce(event, user.toJson(), true);
+}
+
+void AuthService::announce(const std::string& event, const Json& user, bool authenticated) {
+  log::info(kPrefix, "Auth state changed: " + event);
+  events_.emit("auth.changed", {{"event", event}, {"user", user}, {"isAuthenticated", authenticated}});
 }
 
 bool AuthService::keepSession(const nlohmann::json& answerBody) {

@@ -89,6 +89,7 @@ class AuthService {
   void withToken(Answer done, const char* label, std::function<void(const std::string& token)> body);
   Json profileFailure(const CloudAnswer& answer, const char* label, const char* logLine);
   void notifyMemoryOnly();
+  void announce(const std::string& event, const Json& user, bool authenticated);
 
   Scheduler& scheduler_;
   EventSink& events_;

@@ -154,12 +154,16 @@ void SessionKeeper::refresh(TokenDone done) {
     refreshing_ = false;
     TokenOutcome outcome;
     auto fresh = answer.ok() ? SessionTokens::fromAnswer(answer.body, scheduler_.nowMs()) : std::nullopt;
-    if (fresh) {
+    if (!tokens_ || tokens_->refreshToken != spent) {
+      // Signed out (or in again) while this refresh ran: its tokens belong to a session that is no longer ours, and
+      // must not bring it back. The service ends it when the writer signs out, so nothing is left behind there.
+      outcome = TokenOutcome{false, {}, true, false, "no session"};
+    } else if (fresh) {
       if (fresh->userId.empty() && tokens_) fresh->userId = tokens_->userId;
       adopt(*fresh);  // stored before anyone uses it
       outcome = TokenOutcome{true, fresh->accessToken, false, false, {}};
       if (refreshed_ && answer.body.contains("user")) refreshed_(answer.body["user"]);
-    } else if (refusedForGood(answer) && tokens_ && tokens_->refreshToken == spent) {
+    } else if (refusedForGood(answer)) {
       log::warn(kPrefix, "The service ended the session: " + answer.error);
       clear();
       outcome = TokenOutcome{false, {}, true, false, answer.error};

@@ -101,13 +101,18 @@ class AuthCloudTest : public ::testing::Test {
     setenv("VARLUNE_SUPABASE_URL", proxy->url().c_str(), 1);
     setenv("VARLUNE_SUPABASE_KEY", environment("VARLUNE_CLOUD_API_KEY").c_str(), 1);
     std::filesystem::remove_all(folder);
+    forgetStoredSession();  // an earlier test's session for the same folder
     start();
+  }
+  void forgetStoredSession() {
+    if (auto store = account::openSystemSecretStore(folder)) (void)store->remove(account::kSessionSecretName);
   }
   void TearDown() override {
     stop();
     std::filesystem::remove_all(folder);
     unsetenv("VARLUNE_SUPABASE_URL");
     unsetenv("VARLUNE_SUPABASE_KEY");
+    unsetenv("VARLUNE_SECRET_STORE");
   }
 
   // The program ends; its event log goes first, as it listens to the engine's hub.
@@ -234,6 +239,8 @@ TEST_F(AuthCloudTest, AnOfflineStartShowsTheCachedUserWithinTwoSecondsAndValidat
     EXPECT_EQ(offline["fromCache"], true);
     EXPECT_EQ(offline["user"]["email"], email);
   }
+  // The server did not answer within its 2 s: the connection counts as degraded (the check itself takes 10 s).
+  EXPECT_EQ(call("connection.state")["state"], "degraded");
 
   // The backend answers again: the next check validates the session.
   proxy->set(Proxy::Mode::Pass);
@@ -329,6 +336,24 @@ TEST_F(AuthCloudTest, ProfileChangesAskForTheCurrentPasswordAndConcurrentRefresh
   EXPECT_EQ(call("auth.updateProfile", {{"name", "Still Here"}})["user"]["name"], "Still Here");
   call("auth.signOut");
   EXPECT_EQ(call("auth.signIn", {{"email", newEmail}, {"password", "new password 7"}})["success"], true);
+}
+
+TEST_F(AuthCloudTest, WithoutAKeyringTheSessionLivesInMemoryAndTheWriterIsToldOnce) {
+  setenv("VARLUNE_SECRET_STORE", "memory", 1);
+  start();
+  const std::string email = freshEmail();
+  ASSERT_EQ(call("auth.signUp", {{"email", email}, {"password", password}})["success"], true);
+  ASSERT_TRUE(events->waitFor("notice", "key", "auth.sessionNotKept"));
+  call("auth.signOut");
+  ASSERT_EQ(call("auth.signIn", {{"email", email}, {"password", password}})["success"], true);
+  EXPECT_EQ(events->count("notice"), 1u);
+  EXPECT_FALSE(storedTokens());
+
+  start();  // the next run: signed out, and the stale cached user is gone too
+  const Json next = call("auth.initialize");
+  unsetenv("VARLUNE_SECRET_STORE");
+  EXPECT_EQ(next["isAuthenticated"], false);
+  EXPECT_EQ(next["user"]["name"], "Guest");
 }
 
 TEST_F(AuthCloudTest, WithoutABackendEveryAccountCallSaysSoAndTheWriterIsTheGuest) {
