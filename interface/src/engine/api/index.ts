@@ -20,6 +20,7 @@ import { scriptMetadataMethods } from './scriptMetadata';
 import { scriptsMethods } from './scripts';
 import { searchMethods } from './search';
 import { userPreferencesMethods } from './userPreferences';
+import { versionsMethods } from './versions';
 import { workspaceMethods } from './workspace';
 
 export const engineAreas = {
@@ -43,6 +44,7 @@ export const engineAreas = {
   analysis: analysisMethods,
   search: searchMethods,
   interchange: interchangeMethods,
+  versions: versionsMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -67,3 +69,4 @@ export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, Tr
 export type { LoadedScript, LoadedScene, ScriptSaved, RestoreOutcome } from './scripts';
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
+export type { VersionSummary, VersionsChanged, RestoredVersion } from './versions';
