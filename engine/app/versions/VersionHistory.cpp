@@ -6,6 +6,7 @@
 #include "engine/common/Log.hpp"
 #include "engine/common/Text.hpp"
 #include "engine/document/StoredDocument.hpp"
+#include "engine/store/ContentEncoding.hpp"
 
 #include <fmt/format.h>
 
@@ -57,9 +58,11 @@ Result<Json> VersionHistory::track(const std::string& scriptId, const std::optio
   createdBy_ = creatorOf(userId);
   auto versions = list(scriptId);
   if (!versions) return versions;
+  auto exists = store_.database.get(Collection::Scripts, scriptId);
+  if (!exists || !exists.value()) return Result<Json>::failure("Script not found");
+  // A stored text that cannot be decoded is followed as a script without text: its list is still shown.
   const auto script = store_.scripts.loadScriptRecord(scriptId);
-  if (!script) return Result<Json>::failure("Script not found");
-  const std::string content = script->value("content", std::string());
+  const std::string content = script ? script->value("content", std::string()) : std::string();
 
   TrackingStart facts;
   facts.hasContent = !content.empty();
@@ -100,6 +103,29 @@ Result<Json> VersionHistory::makeVersion(const std::string& scriptId, const std:
     details.cursorPosition = (*script.value())["cursorPosition"].get<std::string>();
   }
   return records_.createScriptVersion(scriptId, content, details);
+}
+
+Result<Json> VersionHistory::keepCurrentText(const std::string& scriptId, const Json& script,
+                                             const std::string& createdBy) {
+  const std::string stored = script.value("content", std::string());
+  const bool compressed = script.value("isCompressed", false);
+  std::optional<std::string> text = stored;
+  if (compressed) {
+    auto decoded = store::decompressContent(stored);
+    text = decoded && !decoded->text.empty() ? std::optional<std::string>(std::move(decoded->text)) : std::nullopt;
+  }
+  if (text && document::readDocument(*text)) {
+    return makeVersion(scriptId, *text, std::string(kAutosaveTitle), false, createdBy);
+  }
+  // A text that cannot be read is kept exactly as it is stored, so that replacing it loses nothing.
+  store::EncodedContent raw;
+  raw.stored = stored;
+  raw.isCompressed = compressed;
+  raw.stats.originalSize = script.value("originalSize", stored.size());
+  VersionDetails details;
+  details.title = kAutosaveTitle;
+  details.createdBy = createdBy;
+  return records_.keepStoredForm(scriptId, raw, details);
 }
 
 Result<Json> VersionHistory::makeAutoVersion(const std::string& scriptId, const std::string& title) {
@@ -155,14 +181,14 @@ Result<Json> VersionHistory::restore(const std::string& scriptId, const std::str
   if (auto readable = document::readDocument(content); !readable) {
     return fail("the version's document cannot be read: " + readable.error());
   }
-  const auto script = store_.scripts.loadScriptRecord(scriptId);
-  if (!script) return fail("Script not found");
+  auto stored = store_.database.get(Collection::Scripts, scriptId);
+  if (!stored) return fail(stored.error());
+  if (!stored.value()) return fail("Script not found");
 
   Json backup = nullptr;
-  const std::string current = script->value("content", std::string());
-  if (!current.empty()) {
+  if (!stored.value()->value("content", std::string()).empty()) {
     log::info(kPrefix, "Creating backup before restore...");
-    auto made = makeVersion(scriptId, current, std::string(kAutosaveTitle), false, creatorOf(userId));
+    auto made = keepCurrentText(scriptId, *stored.value(), creatorOf(userId));
     if (!made) return fail("the backup of the current text could not be stored: " + made.error());
     backup = std::move(made).value();
   }

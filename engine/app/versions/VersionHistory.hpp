@@ -3,8 +3,8 @@
 // ("versions.changed"), so the history panel and its badge stay current whoever made the change.
 //
 // Restore, in this order: the version is read and checked (a version whose content cannot be decoded or read is
-// refused before anything is written); the current stored text is kept as a backup version "Autosave"; only when
-// that backup is on disk is the script's text replaced, through the save road, so its derived records and notes
+// refused before anything is written); the current stored text is kept as a backup version "Autosave" (a text that
+// cannot be read is kept byte for byte); only when that backup is on disk is the script's text replaced, through the save road, so its derived records and notes
 // follow. A failed backup leaves the script exactly as it was. The interface hands over its waiting edit first.
 #pragma once
 
@@ -55,6 +55,9 @@ class VersionHistory {
   Result<Json> makeVersion(const std::string& scriptId, const std::string& content,
                            const std::optional<std::string>& title, bool isAutoSave, const std::string& createdBy);
   Result<Json> makeAutoVersion(const std::string& scriptId, const std::string& title);
+  // The backup before a restore: a version of the script's current text, or of its stored form as it is when that
+  // text cannot be read.
+  Result<Json> keepCurrentText(const std::string& scriptId, const Json& script, const std::string& createdBy);
   void thin(const std::string& scriptId);
   void announce(const std::string& scriptId);
 

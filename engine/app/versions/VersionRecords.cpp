@@ -34,8 +34,12 @@ Json withoutContent(Json record) {
 
 Result<Json> VersionRecords::createScriptVersion(const std::string& scriptId, const std::string& content,
                                                  const VersionDetails& details) {
+  return keepStoredForm(scriptId, store::compressIfBeneficial(content), details);
+}
+
+Result<Json> VersionRecords::keepStoredForm(const std::string& scriptId, const store::EncodedContent& encoded,
+                                            const VersionDetails& details) {
   const std::int64_t now = records_.nowMs();
-  const store::EncodedContent encoded = store::compressIfBeneficial(content);
   store::Database& database = records_.database();
   Json record;
   const Status written = writeWithRetries(database, [&](store::Writer& writer) {

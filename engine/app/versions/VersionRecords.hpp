@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/common/Result.hpp"
+#include "engine/store/ContentEncoding.hpp"
 #include "engine/store/RecordStore.hpp"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class VersionRecords {
   // Stores a new version of the content; answers its summary (every field but the content).
   Result<Json> createScriptVersion(const std::string& scriptId, const std::string& content,
                                    const VersionDetails& details);
+  // Stores a new version holding a stored form as it is (a text that cannot be decoded is kept byte for byte, so
+  // that nothing of it is lost when it is replaced).
+  Result<Json> keepStoredForm(const std::string& scriptId, const store::EncodedContent& stored,
+                              const VersionDetails& details);
   // In-place title change, queued as an update carrying only id and title. False when there is no such version.
   Result<bool> updateVersionTitle(const std::string& id, const std::string& title);
   // Removes the version and queues its deletion. False when there is no such version.

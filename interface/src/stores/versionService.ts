@@ -9,6 +9,7 @@
 import type { RestoredVersion, VersionSummary } from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import { flushOpenEditors } from './editorFlush';
+import { loadAndActivateScript } from './scriptActivation';
 import { saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { useUserStore } from './UserStore';
@@ -101,7 +102,10 @@ export async function restoreVersion(id: string): Promise<RestoredVersion | null
   try {
     if (!(await settleActiveScript(scriptId))) throw new Error('the current text could not be saved first');
     const restored = await workspaceApi().versions.restore({ scriptId, versionId: id, userId: currentUserId() });
-    if (isActive(scriptId)) {
+    if (isActive(scriptId) && useScriptStore.getState().unreadableDocumentError !== null) {
+      // The script was open read-only, its text unreadable (now kept in the backup): open it afresh, readable again.
+      await loadAndActivateScript(scriptId);
+    } else if (isActive(scriptId)) {
       const current = useScriptStore.getState();
       if (restored.backup !== null) putFirst(restored.backup);
       current.setEditorContent(restored.content);

@@ -193,19 +193,38 @@ TEST_F(VersionHistoryTest, RestoreKeepsABackupThenGivesTheScriptTheVersionsTextA
 }
 
 TEST_F(VersionHistoryTest, RestoreRefusesAVersionThatCannotBeReadAndChangesNothing) {
-  const std::vector<std::string> ids = makeVersions(2);
+  const std::vector<std::string> ids = makeVersions(3);
   ASSERT_TRUE(services->store.records.saveRecord(Collection::ScriptVersions,
                                                  {{"id", ids[0]}, {"isCompressed", true}, {"content", "\x01garbage"}}));
   ASSERT_TRUE(services->store.records.saveRecord(Collection::ScriptVersions,
                                                  {{"id", ids[1]}, {"content", "{\"root\": 7}"}}));
   const std::string before = storedContent();
-  for (const auto& id : ids) {
+  for (const auto& id : {ids[0], ids[1]}) {
     EXPECT_FALSE(history().restore("script-1", id, "user-1").success());
   }
-  EXPECT_FALSE(history().restore("script-2", ids[1], "user-1").success()) << "a version of another script";
+  EXPECT_FALSE(history().restore("script-2", ids[2], "user-1").success()) << "a version of another script";
   EXPECT_FALSE(history().restore("script-1", "version-none", "user-1").success());
   EXPECT_EQ(storedContent(), before);
-  EXPECT_EQ(history().list("script-1").value().size(), 2u) << "no backup was made for a refused restore";
+  EXPECT_EQ(history().list("script-1").value().size(), 3u) << "no backup was made for a refused restore";
+
+  // The script's own stored text cannot be read: its history is still listed, and a restore keeps that text byte for
+  // byte in the backup before replacing it.
+  const Status corrupted = database->write([](store::Writer& writer) {
+    Json script = *writer.get(Collection::Scripts, "script-1");
+    script["content"] = "\x01garbage";
+    script["isCompressed"] = true;
+    writer.put(Collection::Scripts, script);
+  }).status;
+  ASSERT_TRUE(corrupted.success());
+  EXPECT_EQ(history().track("script-1", "user-1").value().size(), 3u);
+  auto recovered = history().restore("script-1", ids[2], "user-1");
+  ASSERT_TRUE(recovered.success()) << recovered.error();
+  const Json backup = database->get(Collection::ScriptVersions, recovered.value()["backup"]["id"].get<std::string>())
+                          .value()
+                          .value();
+  EXPECT_EQ(backup["content"], "\x01garbage");
+  EXPECT_EQ(backup["isCompressed"], true);
+  EXPECT_EQ(storedContent(), history().records().loadVersion(ids[2]).value()->value("content", std::string()));
 }
 
 const char* faultVfs() {
