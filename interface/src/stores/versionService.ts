@@ -18,7 +18,7 @@ import { workspaceApi, workspaceBridge } from './workspaceEngine';
 const PREFIX = '[Version Service]';
 
 function currentUserId(): string | null {
-  return useUserStore.getState().user?.id ?? null;
+  return useUserStore.getState().currentUser?.id ?? null;
 }
 
 function isActive(scriptId: string): boolean {
