@@ -2,8 +2,8 @@
 // engine. First the services that need nothing (the entity calculator), then, once the local database opens (on
 // first use; a failed opening is answered and tried afresh on the next call), the change queue over it, the record
 // services, the cleanup pass, and the application services above them (save road, activation, project tree,
-// workspace), and the account services (identity, the cloud client, the connection state). Later layers (sync,
-// versions, backups, AI) join here. The bridge's areas only translate calls
+// workspace, version history), and the account services (identity, the cloud client, the connection state). Later
+// layers (sync, backups, AI) join here. The bridge's areas only translate calls
 // into these services.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "engine/app/ScriptEdits.hpp"
 #include "engine/app/ScriptSaveRoad.hpp"
 #include "engine/app/Workspace.hpp"
+#include "engine/app/versions/VersionHistory.hpp"
 #include "engine/common/EventSink.hpp"
 #include "engine/common/Result.hpp"
 #include "engine/common/Scheduler.hpp"
@@ -35,7 +36,12 @@ struct DataServices {
         activation(store),
         edits(store),
         tree(store),
-        workspace(store, saveRoad) {}
+        workspace(store, saveRoad),
+        versions(store, saveRoad, edits, scheduler, events) {
+    saveRoad.setSavedListener([this](const std::string& scriptId, const std::string& content) {
+      versions.onContentSaved(scriptId, content);
+    });
+  }
 
   store::StoreServices store;
   ScriptSaveRoad saveRoad;
@@ -43,6 +49,7 @@ struct DataServices {
   ScriptEdits edits;
   ProjectTree tree;
   Workspace workspace;
+  versions::VersionHistory versions;
 };
 
 class AppServices {

@@ -122,6 +122,7 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
               {"entities", std::move(saved["entities"])},
               {"reassignedNotes", std::move(saved["reassignedNotes"])}};
   events_.emit(kSavedEvent, answer);
+  if (savedListener_) savedListener_(scriptId, content);
   return answer;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/store/Database.hpp"
 #include "engine/store/RecordStore.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ class ScriptSaveRoad {
   ScriptSaveRoad(store::RecordStore& records, store::ContentManager& contents, EventSink& events)
       : records_(records), contents_(contents), events_(events) {}
 
+  // Told after each durable content save (automatic versioning follows the saves through it).
+  using SavedListener = std::function<void(const std::string& scriptId, const std::string& content)>;
+  void setSavedListener(SavedListener listener) { savedListener_ = std::move(listener); }
+
   // Answers {scriptId, savedAt, entities, reassignedNotes}. Fails with "Script not found" for an unknown script and
   // for text that is not a readable document (nothing is stored then).
   Result<Json> saveContent(const std::string& scriptId, const std::string& content);
@@ -67,6 +72,7 @@ class ScriptSaveRoad {
   store::RecordStore& records_;
   store::ContentManager& contents_;
   EventSink& events_;
+  SavedListener savedListener_;
 };
 
 }  // namespace varlune::app

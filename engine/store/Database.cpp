@@ -234,6 +234,40 @@ Result<std::vector<Json>> Database::find(Collection collection, const std::optio
   }
 }
 
+Result<std::vector<Json>> Database::findFields(Collection collection, const std::vector<std::string_view>& fields,
+                                               const std::optional<Filter>& filter,
+                                               const std::optional<Order>& order) {
+  try {
+    std::string members;
+    for (const auto field : fields) {
+      const std::string_view name = declaredField(collection, field);
+      if (!members.empty()) members += ", ";
+      // "->" keeps the JSON type of the value (a boolean stays a boolean), json() embeds it as such.
+      members += fmt::format("'{}', json(data -> '$.{}')", name, name);
+    }
+    std::string sql = fmt::format("SELECT json_object({}) FROM {} WHERE deleted_at IS NULL", members, tableOf(collection));
+    if (filter) sql += fmt::format(" AND {} = ?", extract(declaredField(collection, filter->field)));
+    if (order) {
+      sql += fmt::format(" ORDER BY {} {}, id", extract(declaredField(collection, order->field)),
+                         order->descending ? "DESC" : "ASC");
+    } else {
+      sql += " ORDER BY id";
+    }
+    auto& select = statement(sql);
+    if (filter) bindJson(select, 1, filter->value);
+    std::vector<Json> records;
+    while (select.step()) {
+      Json record = Json::parse(select.text(0));
+      // json_object writes a missing field as null; the record had none.
+      for (auto it = record.begin(); it != record.end();) it = it->is_null() ? record.erase(it) : std::next(it);
+      records.push_back(std::move(record));
+    }
+    return records;
+  } catch (const std::exception& error) {
+    return Result<std::vector<Json>>::failure(error.what());
+  }
+}
+
 Result<std::vector<Json>> Database::findInWriteOrder(Collection collection) {
   try {
     auto& select =

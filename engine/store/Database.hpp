@@ -90,6 +90,11 @@ class Database {
   Result<std::vector<Json>> find(Collection collection, const std::optional<Filter>& filter = std::nullopt,
                                  const std::optional<Order>& order = std::nullopt);
   Result<std::size_t> count(Collection collection);
+  // Only the named declared fields of each record (absent ones left out), for lists that must not read large
+  // contents: one object per record, sorted like find.
+  Result<std::vector<Json>> findFields(Collection collection, const std::vector<std::string_view>& fields,
+                                       const std::optional<Filter>& filter = std::nullopt,
+                                       const std::optional<Order>& order = std::nullopt);
   // Every record of the collection in the order its rows were first written.
   Result<std::vector<Json>> findInWriteOrder(Collection collection);
 

@@ -74,6 +74,14 @@ export const HistoryIcon = (props: IconProps) => (
   </Icon>
 );
 
+export const MoreIcon = (props: IconProps) => (
+  <Icon {...props}>
+    <circle cx="5" cy="12" r="1" />
+    <circle cx="12" cy="12" r="1" />
+    <circle cx="19" cy="12" r="1" />
+  </Icon>
+);
+
 /** The application's mark: a page with a crescent, drawn in the current colour. */
 export const VarluneMark = (props: IconProps) => (
   <Icon {...props}>

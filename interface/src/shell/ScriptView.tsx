@@ -28,7 +28,7 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
   }
   if (activeScript === null || slots.ScriptWorkspace === null) return <WelcomeCard />;
 
-  const { ScriptWorkspace, ScriptToolbarStart, ScriptToolbarBottom } = slots;
+  const { ScriptWorkspace, ScriptToolbarStart, ScriptToolbarBottom, scriptToolbarButtons } = slots;
   const topShown = reveal.top || toolbarLocked;
   return (
     <div
@@ -40,6 +40,9 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
       <div className="script-toolbar script-toolbar--top" data-shown={topShown} role="toolbar" data-testid="script-toolbar" data-shell-region="toolbar">
         <div className="script-toolbar__start">{ScriptToolbarStart !== null && <ScriptToolbarStart />}</div>
         <div className="script-toolbar__end">
+          {scriptToolbarButtons.map((ToolbarButton, index) => (
+            <ToolbarButton key={index} />
+          ))}
           <LayoutMenu />
         </div>
       </div>

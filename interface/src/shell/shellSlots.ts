@@ -33,6 +33,8 @@ export interface ShellSlots {
   /** Controls at the start of the script's top toolbar and in its bottom toolbar. */
   ScriptToolbarStart: ComponentType | null;
   ScriptToolbarBottom: ComponentType | null;
+  /** Buttons at the end of the script's top toolbar (history, statistics, ...), in the order registered. */
+  scriptToolbarButtons: ComponentType[];
   /** The secondary sidebar of the trash view. */
   TrashList: ComponentType | null;
   /** The main content of views other than "script". */
@@ -63,6 +65,7 @@ export function emptyShellSlots(): ShellSlots {
     HistoryPanel: null,
     ScriptToolbarStart: null,
     ScriptToolbarBottom: null,
+    scriptToolbarButtons: [],
     TrashList: null,
     views: {},
     dialogs: [],
@@ -80,9 +83,13 @@ interface SlotState {
 
 export const useShellSlots = create<SlotState>()(() => ({ slots: emptyShellSlots(), version: 0 }));
 
-/** Fills slots; views and dialogs are added to those already registered. */
+/** Fills slots; views, dialogs and toolbar buttons are added to those already registered. */
 export function registerShellSlots(
-  partial: Partial<Omit<ShellSlots, 'views' | 'dialogs'>> & { views?: ShellSlots['views']; dialogs?: ComponentType[] },
+  partial: Partial<Omit<ShellSlots, 'views' | 'dialogs' | 'scriptToolbarButtons'>> & {
+    views?: ShellSlots['views'];
+    dialogs?: ComponentType[];
+    scriptToolbarButtons?: ComponentType[];
+  },
 ): void {
   const { slots, version } = useShellSlots.getState();
   useShellSlots.setState({
@@ -91,6 +98,7 @@ export function registerShellSlots(
       ...partial,
       views: { ...slots.views, ...partial.views },
       dialogs: [...slots.dialogs, ...(partial.dialogs ?? [])],
+      scriptToolbarButtons: [...slots.scriptToolbarButtons, ...(partial.scriptToolbarButtons ?? [])],
     },
     version: version + 1,
   });

@@ -4,7 +4,7 @@
 // road live in stores/scriptActivation.ts and stores/scriptSaving.ts.
 import { create } from 'zustand';
 import { CONFIG } from '../config/configuration';
-import type { NoteRecord } from '../engine/api';
+import type { NoteRecord, VersionSummary } from '../engine/api';
 import { defaultTitlePage, type TitlePage, type TitlePageField } from '../document/titlePage';
 import { createActionLog, labelledSetter } from './actionLabels';
 import type { EntityEntry, OutlineEntry, SceneEntry, ScriptEntry } from './projectTreeTypes';
@@ -48,7 +48,7 @@ export interface ScriptState {
   pendingSidebarReorder: unknown;
   targetSceneIdToScroll: string | null;
   activeSceneId: string | null;
-  scriptVersions: RecordWithId[];
+  scriptVersions: VersionSummary[];
   isLoadingVersions: boolean;
   isCreatingVersion: boolean;
   isRestoringVersion: boolean;
@@ -117,7 +117,7 @@ export interface ScriptActions {
   addProp(entry: EntityEntry): void;
   removeProp(id: string): void;
   updateProp(id: string, changes: Partial<EntityEntry>): void;
-  addScriptVersion(version: RecordWithId): void;
+  addScriptVersion(version: VersionSummary): void;
   removeScriptVersion(id: string): void;
   updateScriptVersionTitle(id: string, title: string): void;
   clearVersions(): void;

@@ -8,6 +8,7 @@ import { useProjectsStore } from './ProjectsStore';
 import { saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { flushTitlePage } from './titlePageSaving';
+import { startVersionHistory } from './versionService';
 import { workspaceApi } from './workspaceEngine';
 
 export type ActivationResult = { success: true } | { success: false; error?: Error; cancelled?: true };
@@ -35,7 +36,7 @@ function logCounts(loaded: LoadedScript): void {
     characters: loaded.characters.length,
     locations: loaded.locations.length,
     props: loaded.props.length,
-    versions: 0,
+    versions: useScriptStore.getState().scriptVersions.length,
     notes: loaded.notes.length,
     hasTitlePage: loaded.hasTitlePageRecord,
   });
@@ -50,9 +51,11 @@ export async function loadAndActivateScript(scriptId: string, token?: Activation
       console.error(`Script metadata not found for ID: ${scriptId}`);
       return { success: false, error: new Error('Script not found') };
     }
+    const previousId = store.activeScriptId;
     flushOpenEditors();
-    // Reopening a script whose last edit is still on its way: read it after that save, not before.
-    await saveSettled(scriptId);
+    // Reopening a script whose last edit is still on its way: read it after that save, not before. The script left
+    // behind is settled too, so that its automatic "Auto-save" version (made when the next one is tracked) holds it.
+    await Promise.all([saveSettled(scriptId), previousId !== null ? saveSettled(previousId) : undefined]);
     store.clearVersions();
     store.clearNotes();
     // The previous script's title page edit is written before this script's page is shown.
@@ -91,6 +94,7 @@ export async function loadAndActivateScript(scriptId: string, token?: Activation
     useProjectsStore.getState().setActiveItemId(scriptId);
     navigateToScript();
     console.info(`[ScriptLoader] Successfully activated script: ${entry.title}`);
+    await startVersionHistory(scriptId);
     return { success: true };
   } catch (error) {
     console.error('[ScriptLoader] Error loading script:', error);

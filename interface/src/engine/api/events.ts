@@ -4,10 +4,13 @@ import type { EngineBridge } from '../bridgeTypes';
 import type { AppUser } from './auth';
 import type { ConnectionState } from './connection';
 import type { ScriptSaved } from './scripts';
+import type { VersionsChanged } from './versions';
 
 export interface EngineEvents {
   /** A content save is durable: the same data as the answer of scripts.saveContent. */
   'scripts.saved': ScriptSaved;
+  /** A script's version list changed (a snapshot, an automatic version, thinning, a restore, rename, delete). */
+  'versions.changed': VersionsChanged;
   /** The current user changed or was refreshed (sign-in, sign-out, token refresh, profile update, callback). */
   'auth.changed': AuthChanged;
   /** The connection state changed (only on a change). */
@@ -40,6 +43,7 @@ export type EngineEventName = keyof EngineEvents;
 /** The names the interface listens to, for checks that every typed event is one the engine knows. */
 export const engineEventNames: readonly EngineEventName[] = [
   'scripts.saved',
+  'versions.changed',
   'auth.changed',
   'connection.changed',
   'notice',

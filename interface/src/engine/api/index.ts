@@ -22,6 +22,7 @@ import { scriptMetadataMethods } from './scriptMetadata';
 import { scriptsMethods } from './scripts';
 import { searchMethods } from './search';
 import { userPreferencesMethods } from './userPreferences';
+import { versionsMethods } from './versions';
 import { workspaceMethods } from './workspace';
 
 export const engineAreas = {
@@ -47,6 +48,7 @@ export const engineAreas = {
   analysis: analysisMethods,
   search: searchMethods,
   interchange: interchangeMethods,
+  versions: versionsMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -76,3 +78,4 @@ export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, Tr
 export type { LoadedScript, LoadedScene, ScriptSaved, RestoreOutcome } from './scripts';
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
+export type { VersionSummary, VersionsChanged, RestoredVersion } from './versions';

@@ -17,6 +17,7 @@ import { useUIStore } from '../../stores/UIStore';
 import { linkUIStore } from '../../stores/uiStoreLinks';
 import { registerShellSlots, type ActiveScriptSummary } from '../../shell/shellSlots';
 import { useUserStore } from '../../stores/UserStore';
+import { followVersionEvents } from '../../stores/versionService';
 import { performGracefulShutdown, registerShutdownHandler } from './shutdownManager';
 import { startWorkspace } from './startWorkspace';
 
@@ -59,6 +60,7 @@ function linkStores(): void {
     toast.error([{ value: t('workspace.saveFailed.title') }], { description: { value: t('workspace.saveFailed.description') } });
   });
   followSavedEvents();
+  followVersionEvents();
   console.info('[Script Integration] Script integration initialized');
   // The preferences remember the open script as the one to reopen next time.
   useScriptStore.subscribe((state, previous) => {

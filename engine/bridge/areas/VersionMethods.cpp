@@ -1,0 +1,64 @@
+// `versions.*`: the history of the scripts. Each call translates into one call of the version history service; the
+// list of a script changes are also pushed as "versions.changed" events.
+#include "engine/bridge/RegisterMethods.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace varlune::bridge {
+namespace {
+
+using Body = std::function<Result<Json>(app::versions::VersionHistory& history, const Json& params)>;
+
+// Opens the database on first use; a failed opening is the answer, and the next call tries again.
+MethodTable::SyncHandler withHistory(app::AppServices& services, Body body) {
+  return [&services, body = std::move(body)](const Json& params) -> Result<Json> {
+    auto data = services.data();
+    if (!data) return Result<Json>::failure(data.error());
+    return body(data.value()->versions, params);
+  };
+}
+
+std::string text(const Json& params, const char* name) { return params[name].get<std::string>(); }
+
+std::optional<std::string> optionalText(const Json& params, const char* name) {
+  if (!params.contains(name) || params[name].is_null()) return std::nullopt;
+  return params[name].get<std::string>();
+}
+
+Result<Json> answer(Result<bool> outcome) {
+  if (!outcome) return Result<Json>::failure(outcome.error());
+  return Json(outcome.value());
+}
+
+const Param kUserId{"userId", ParamType::String, false, true};
+
+}  // namespace
+
+void registerVersionMethods(MethodTable& table, app::AppServices& services) {
+  table.addSync("versions.list", {{"scriptId", ParamType::String}},
+                withHistory(services, [](auto& history, const Json& p) { return history.list(text(p, "scriptId")); }));
+  table.addSync("versions.track", {{"scriptId", ParamType::String}, kUserId},
+                withHistory(services, [](auto& history, const Json& p) {
+                  return history.track(text(p, "scriptId"), optionalText(p, "userId"));
+                }));
+  table.addSync("versions.createSnapshot",
+                {{"scriptId", ParamType::String}, {"title", ParamType::String, false, true}, kUserId},
+                withHistory(services, [](auto& history, const Json& p) {
+                  return history.createSnapshot(text(p, "scriptId"), optionalText(p, "title"),
+                                                optionalText(p, "userId"));
+                }));
+  table.addSync("versions.restore", {{"scriptId", ParamType::String}, {"versionId", ParamType::String}, kUserId},
+                withHistory(services, [](auto& history, const Json& p) {
+                  return history.restore(text(p, "scriptId"), text(p, "versionId"), optionalText(p, "userId"));
+                }));
+  table.addSync("versions.rename", {{"id", ParamType::String}, {"title", ParamType::String}},
+                withHistory(services, [](auto& history, const Json& p) {
+                  return answer(history.rename(text(p, "id"), text(p, "title")));
+                }));
+  table.addSync("versions.delete", {{"id", ParamType::String}},
+                withHistory(services, [](auto& history, const Json& p) { return answer(history.remove(text(p, "id"))); }));
+}
+
+}  // namespace varlune::bridge
