@@ -18,6 +18,7 @@
 #include "engine/store/CleanupPass.hpp"
 #include "engine/store/LocalDatabase.hpp"
 #include "engine/store/StoreServices.hpp"
+#include "engine/store/backup/BackupService.hpp"
 #include "engine/sync/ChangeQueue.hpp"
 
 #include <filesystem>
@@ -33,7 +34,8 @@ struct DataServices {
         activation(store),
         edits(store),
         tree(store),
-        workspace(store, saveRoad) {}
+        workspace(store, saveRoad),
+        backup(database, store.values, scheduler) {}
 
   store::StoreServices store;
   ScriptSaveRoad saveRoad;
@@ -41,6 +43,7 @@ struct DataServices {
   ScriptEdits edits;
   ProjectTree tree;
   Workspace workspace;
+  store::backup::BackupService backup;
 };
 
 class AppServices {

@@ -10,6 +10,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerStoreMethods(table, services);
   registerAnalysisMethods(table, services);
   registerWorkspaceMethods(table, services);
+  registerBackupMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 

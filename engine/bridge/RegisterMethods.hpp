@@ -13,6 +13,7 @@ void registerConfigMethods(MethodTable& table, EngineContext& context);
 void registerStoreMethods(MethodTable& table, app::AppServices& services);
 void registerAnalysisMethods(MethodTable& table, app::AppServices& services);
 void registerWorkspaceMethods(MethodTable& table, app::AppServices& services);
+void registerBackupMethods(MethodTable& table, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);

@@ -4,6 +4,7 @@
 // the engine build generates from its method table.
 import type { EngineBridge } from '../bridgeTypes';
 import { analysisMethods } from './analysis';
+import { backupMethods } from './backup';
 import { charactersMethods } from './characters';
 import { configMethods, engineMethods } from './engine';
 import { identityMethods } from './identity';
@@ -43,6 +44,7 @@ export const engineAreas = {
   analysis: analysisMethods,
   search: searchMethods,
   interchange: interchangeMethods,
+  backup: backupMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -67,3 +69,10 @@ export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, Tr
 export type { LoadedScript, LoadedScene, ScriptSaved, RestoreOutcome } from './scripts';
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
+export type {
+  BackupStatistics,
+  BackupStatus,
+  BackupExportResult,
+  BackupImportMode,
+  BackupImportResult,
+} from './backup';
