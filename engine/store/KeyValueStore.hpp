@@ -15,6 +15,15 @@ class KeyValueStore {
  public:
   // The key that holds the anonymous local user's id.
   static constexpr std::string_view kAnonymousUserIdKey = "varlune_anonymous_user_id";
+  // The signed-in user as last seen, kept by the account service.
+  static constexpr std::string_view kCachedUserKey = "varlune_auth_user";
+  // The name the session goes by in the secret store; it never lives here.
+  static constexpr std::string_view kSessionKey = "varlune_auth_session";
+
+  // Keys only the engine's own services may read or write: the interface's generic access refuses them.
+  static bool isReserved(std::string_view key) {
+    return key == kAnonymousUserIdKey || key == kCachedUserKey || key == kSessionKey;
+  }
 
   explicit KeyValueStore(Database& database) : database_(database) {}
 

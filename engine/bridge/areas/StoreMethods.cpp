@@ -216,21 +216,31 @@ void registerScripts(MethodTable& table, app::AppServices& runtime) {
                 }));
 }
 
+// The engine's own keys (the anonymous id, the signed-in user, the session's name) are not the interface's to touch.
+Status unreserved(const Json& params) {
+  const auto& key = params["key"].get_ref<const std::string&>();
+  if (store::KeyValueStore::isReserved(key)) return Status::failure("The key '" + key + "' is reserved");
+  return ok();
+}
+
 void registerKeyValues(MethodTable& table, app::AppServices& runtime) {
   table.addSync("kv.get", {{"key", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  if (Status allowed = unreserved(p); !allowed) return Result<Json>::failure(allowed.error());
                   auto value = s.values.get(text(p, "key"));
                   if (!value) return Result<Json>::failure(value.error());
                   return value.value() ? Json(*value.value()) : Json(nullptr);
                 }));
   table.addSync("kv.set", {{"key", ParamType::String}, {"value", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  if (Status allowed = unreserved(p); !allowed) return Result<Json>::failure(allowed.error());
                   Status set = s.values.set(text(p, "key"), text(p, "value"));
                   if (!set) return Result<Json>::failure(set.error());
                   return Json(true);
                 }));
   table.addSync("kv.remove", {{"key", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  if (Status allowed = unreserved(p); !allowed) return Result<Json>::failure(allowed.error());
                   Status removed = s.values.remove(text(p, "key"));
                   if (!removed) return Result<Json>::failure(removed.error());
                   return Json(true);

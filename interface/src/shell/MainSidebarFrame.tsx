@@ -7,7 +7,7 @@ import { useShellSlots } from './shellSlots';
 
 export function MainSidebarFrame(): JSX.Element {
   const t = useT();
-  const { MainSidebarHeader, MainSidebar, MainSidebarFooter } = useShellSlots((state) => state.slots);
+  const { MainSidebarHeader, MainSidebarQuickAccess, MainSidebar, MainSidebarFooter } = useShellSlots((state) => state.slots);
   return (
     <nav className="sidebar main-sidebar" aria-label={t('mobile.nav.scripts')} data-testid="main-sidebar" data-shell-region="main-sidebar">
       <div className="sidebar__header">
@@ -20,6 +20,7 @@ export function MainSidebarFrame(): JSX.Element {
           </div>
         )}
       </div>
+      {MainSidebarQuickAccess !== null && <MainSidebarQuickAccess />}
       <div className="sidebar__body">{MainSidebar !== null && <MainSidebar />}</div>
       {MainSidebarFooter !== null && (
         <div className="sidebar__footer">

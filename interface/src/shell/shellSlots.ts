@@ -23,6 +23,8 @@ export interface ShellSlots {
   ScriptWorkspace: ComponentType | null;
   /** The main sidebar's header (user, sync state, new project), body (project tree) and footer. */
   MainSidebarHeader: ComponentType | null;
+  /** Between the header and the tree: the entries to favourites, trash and settings. */
+  MainSidebarQuickAccess: ComponentType | null;
   MainSidebar: ComponentType | null;
   MainSidebarFooter: ComponentType | null;
   /** The secondary sidebar of the script view (the scene list) and the history panel beside the editor. */
@@ -54,6 +56,7 @@ export function emptyShellSlots(): ShellSlots {
     Initializer: null,
     ScriptWorkspace: null,
     MainSidebarHeader: null,
+    MainSidebarQuickAccess: null,
     MainSidebar: null,
     MainSidebarFooter: null,
     SceneSidebar: null,

@@ -42,11 +42,15 @@ export const SERVE = path.join(BUILD_DIR, 'cli', 'varlune-cli');
 
 /**
  * `varlune-cli serve` on a free port; resolves once it has printed its address. Without a data folder it uses a
- * fresh one and removes it on close; a given folder is kept (a test restarts serve on the same data).
+ * fresh one and removes it on close; a given folder is kept (a test restarts serve on the same data). `env` adds
+ * environment variables (for example the cloud backend's address and key).
  */
-export async function startServe({ dataDir: givenDataDir } = {}) {
+export async function startServe({ dataDir: givenDataDir, env = {} } = {}) {
   const dataDir = givenDataDir ?? mkdtempSync(path.join(tmpdir(), 'varlune-serve-'));
-  const child = spawn(SERVE, ['serve', '--port', '0', '--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(SERVE, ['serve', '--port', '0', '--data-dir', dataDir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, ...env },
+  });
   child.stderr.on('data', (chunk) => process.stderr.write(chunk));
   const address = await new Promise((resolve, reject) => {
     let printed = '';

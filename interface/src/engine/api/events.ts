@@ -1,17 +1,49 @@
 // The events the engine pushes to the interface, by name, with their data; `subscribeTo` is the typed form of
 // EngineBridge.subscribe.
 import type { EngineBridge } from '../bridgeTypes';
+import type { AppUser } from './auth';
+import type { ConnectionState } from './connection';
 import type { ScriptSaved } from './scripts';
 
 export interface EngineEvents {
   /** A content save is durable: the same data as the answer of scripts.saveContent. */
   'scripts.saved': ScriptSaved;
+  /** The current user changed or was refreshed (sign-in, sign-out, token refresh, profile update, callback). */
+  'auth.changed': AuthChanged;
+  /** The connection state changed (only on a change). */
+  'connection.changed': { state: ConnectionState; previous: ConnectionState };
+  /** A message the writer should see once, as a toast; `key` is a localisation key (namespace.dotted.key). */
+  notice: Notice;
+}
+
+export type AuthEvent = 'SIGNED_IN' | 'SIGNED_OUT' | 'TOKEN_REFRESHED' | 'USER_UPDATED' | 'PASSWORD_RECOVERY';
+
+export interface AuthChanged {
+  event: AuthEvent;
+  user: AppUser;
+  isAuthenticated: boolean;
+}
+
+/**
+ * The notices the engine sends. "auth.sessionNotKept": no system keyring answered, so the session lives in memory
+ * only and the writer will sign in again next time (sent once per run, at the first sign-in or restore).
+ */
+export type NoticeKey = 'auth.sessionNotKept';
+
+export interface Notice {
+  key: NoticeKey;
+  level: 'info' | 'warning' | 'error';
 }
 
 export type EngineEventName = keyof EngineEvents;
 
 /** The names the interface listens to, for checks that every typed event is one the engine knows. */
-export const engineEventNames: readonly EngineEventName[] = ['scripts.saved'];
+export const engineEventNames: readonly EngineEventName[] = [
+  'scripts.saved',
+  'auth.changed',
+  'connection.changed',
+  'notice',
+];
 
 export function subscribeTo<Name extends EngineEventName>(
   bridge: EngineBridge,

@@ -4,8 +4,10 @@
 // the engine build generates from its method table.
 import type { EngineBridge } from '../bridgeTypes';
 import { analysisMethods } from './analysis';
+import { authMethods } from './auth';
 import { backupMethods } from './backup';
 import { charactersMethods } from './characters';
+import { connectionMethods } from './connection';
 import { configMethods, engineMethods } from './engine';
 import { identityMethods } from './identity';
 import { interchangeMethods } from './interchange';
@@ -30,6 +32,8 @@ export const engineAreas = {
   records: recordsMethods,
   kv: kvMethods,
   identity: identityMethods,
+  auth: authMethods,
+  connection: connectionMethods,
   workspace: workspaceMethods,
   projects: projectsMethods,
   scripts: scriptsMethods,
@@ -63,7 +67,12 @@ export function contractMethods(): MethodDescription[] {
 }
 
 export type * from './types';
-export type { EngineEvents, EngineEventName } from './events';
+export type { EngineEvents, EngineEventName, AuthChanged, AuthEvent, Notice, NoticeKey } from './events';
+export type {
+  AppUser, UserState, Outcome, Failure, ProfileErrorCode, SignInResult, SignUpResult, CallbackResult,
+} from './auth';
+export { NOT_CONFIGURED } from './auth';
+export type { ConnectionState } from './connection';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';
 export type { LoadedScript, LoadedScene, ScriptSaved, RestoreOutcome } from './scripts';

@@ -14,7 +14,7 @@ export function NewScriptDialog(): JSX.Element {
   const targetProjectId = useUIStore((state) => state.newScriptTargetProjectId);
   const privateProjects = useProjectsStore((state) => state.privateProjects);
   const publicProjects = useProjectsStore((state) => state.publicProjects);
-  const anonymous = useUserStore((state) => state.user?.isAnonymous ?? true);
+  const anonymous = useUserStore((state) => state.isAnonymous);
   const projects = useMemo(
     () => [...privateProjects, ...publicProjects].sort((a, b) => a.name.localeCompare(b.name)),
     [privateProjects, publicProjects],

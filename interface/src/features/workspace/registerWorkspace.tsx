@@ -98,7 +98,7 @@ function useIsLoadingScript(): boolean {
 }
 
 function useCurrentUserName(): string | null {
-  return useUserStore((state) => state.user?.name ?? null);
+  return useUserStore((state) => (state.isAuthenticated ? (state.currentUser?.name ?? null) : null));
 }
 
 export function register(): void {

@@ -57,9 +57,13 @@ async function restoreLastScript(userId: string, sampleScriptId: string | null):
   }
 }
 
-async function loadForUser(userId: string): Promise<void> {
+async function loadForUser(userId: string, keepLayoutLabel: string | null): Promise<void> {
   const projectsLoaded = useProjectsStore.getState().loadProjectsFromDB(userId);
-  const preferencesLoaded = useUIStore.getState().loadPreferencesFromDB(userId);
+  // A sign-in or sign-out keeps what the writer sees: the layout is re-owned by the new user instead of loaded.
+  const preferencesLoaded =
+    keepLayoutLabel === null
+      ? useUIStore.getState().loadPreferencesFromDB(userId)
+      : Promise.resolve(useUIStore.getState().adoptPreferences(userId, keepLayoutLabel));
   void useTrashStore.getState().loadTrash(userId);
   await projectsLoaded;
   let sampleScriptId: string | null = null;
@@ -74,12 +78,16 @@ async function loadForUser(userId: string): Promise<void> {
   await restoreLastScript(userId, sampleScriptId);
 }
 
-/** Handles a (possibly new) current user id; the same id again does nothing. */
-export async function onCurrentUser(userId: string): Promise<void> {
+/**
+ * Handles a (possibly new) current user id; the same id again does nothing. `keepLayoutLabel` ("login/preserveUIState"
+ * or "logout/preserveUIState") marks a sign-in or sign-out, which keeps the current layout for the new user.
+ */
+export async function onCurrentUser(userId: string, keepLayoutLabel: string | null = null): Promise<void> {
   if (userId === lastSeenUserId) return;
-  if (lastSeenUserId !== null) console.info('[StatePersistence] User change detected, reloading data');
+  const first = lastSeenUserId === null;
+  if (!first) console.info('[StatePersistence] User change detected, reloading data');
   lastSeenUserId = userId;
-  await loadForUser(userId);
+  await loadForUser(userId, first ? null : keepLayoutLabel);
 }
 
 /** Starts the workspace; calling it again (a second mount of the root) returns the same start. */

@@ -1,0 +1,85 @@
+// Accounts in Chromium against `varlune-cli serve`: without a backend the writer is the guest and the sign-in dialog
+// says why it cannot sign in; against the cloud stand-in (on a real PostgreSQL server) a writer signs up, renames
+// themselves, signs out (the local script stays) and signs in again. Also the Settings view's tabs by keyboard.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { launchChromium } from './chromium.mjs';
+import { engineCall } from './editorPage.mjs';
+import { SERVE, startServe } from './interfaceServer.mjs';
+
+const noServe = existsSync(SERVE) ? false : `the account tests need varlune-cli serve (${SERVE} is not built)`;
+
+let browser;
+before(async () => {
+  if (!noServe) browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function openWorkspace(server) {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 800 }, reducedMotion: 'reduce' });
+  page.on('pageerror', (error) => console.error('[page error]', error.message));
+  await page.goto(`${server.url}/#token=${server.token}`);
+  await page.waitForSelector('[data-testid="script-view"] .script-editor__content');
+  return page;
+}
+
+async function openUserMenuItem(page, item) {
+  await page.getByTestId('user-button').click();
+  await page.getByRole('menuitem', { name: item }).click();
+}
+
+const toastWith = (page, text) => page.locator('[data-sonner-toast]', { hasText: text }).first().waitFor();
+
+test('without a backend: the guest, the settings tabs by keyboard, and a sign-in that says why it fails', { skip: noServe }, async () => {
+  const server = await startServe();
+  try {
+    const page = await openWorkspace(server);
+    const userButton = page.getByTestId('user-button');
+    assert.equal((await userButton.innerText()).replace(/\s+/g, ' ').trim(), 'G Guest');
+
+    // Settings from the quick access: the Editor tab first; the arrow keys move to the next tab and show it.
+    await page.getByTestId('quick-access-settings').click();
+    const editorTab = page.getByRole('tab', { name: 'Editor' });
+    assert.equal(await editorTab.getAttribute('aria-selected'), 'true');
+    await editorTab.focus();
+    await page.keyboard.press('End');
+    const profileTab = page.getByRole('tab', { name: 'Profile' });
+    assert.equal(await profileTab.getAttribute('aria-selected'), 'true');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Profile');
+    await page.getByText('Sign in to manage your profile').waitFor();
+
+    // A font size chosen in the Editor tab is stored with the preferences.
+    await page.keyboard.press('Home');
+    await page.getByTestId('font-size-list').selectOption('20');
+    const { userId } = await engineCall(server, 'identity.anonymousUserId');
+    for (let tries = 0; ; tries += 1) {
+      const record = await engineCall(server, 'userPreferences.load', { userId });
+      if (record?.editorFontSize === 20) break;
+      assert.ok(tries < 50, `the font size was not stored: ${JSON.stringify(record)}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+
+    await openUserMenuItem(page, 'Sign In / Create Account');
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Email').fill('ada@example.com');
+    await dialog.getByLabel('Password').fill('secret-password');
+    await dialog.getByRole('button', { name: 'Sign In' }).click();
+    await dialog.getByRole('alert').filter({ hasText: 'Supabase not configured' }).waitFor();
+
+    await dialog.getByRole('tab', { name: 'Register' }).click();
+    await dialog.getByLabel('Email').fill('ada@example.com');
+    await dialog.getByLabel('Password', { exact: true }).fill('12345');
+    await dialog.getByLabel('Confirm Password').fill('12346');
+    await dialog.getByRole('button', { name: 'Create Account' }).click();
+    await dialog.getByRole('alert').filter({ hasText: 'Passwords do not match' }).waitFor();
+    await dialog.getByLabel('Confirm Password').fill('12345');
+    await dialog.getByRole('button', { name: 'Create Account' }).click();
+    await dialog.getByRole('alert').filter({ hasText: 'Password must be at least 6 characters' }).waitFor();
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
