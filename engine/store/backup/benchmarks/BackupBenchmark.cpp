@@ -64,13 +64,13 @@ std::unique_ptr<store::Database> openStore(const std::filesystem::path& file, co
   return std::move(opened).value();
 }
 
-// The screenplay's paragraphs repeated until the document has `pages` screen pages, with a first line that makes
-// each script different.
-std::string scriptOfPages(const Json& paragraphs, int pages, int number) {
+// The screenplay's paragraphs repeated until the document has `pages` screen pages, behind a first heading that
+// each script fills with its own number.
+Json documentOfPages(const Json& paragraphs, int pages) {
   Json document{{"root", {{"type", "root"}, {"children", Json::array()}}}};
   Json& children = document["root"]["children"];
   children.push_back({{"type", "script-paragraph"}, {"scriptType", "heading"},
-                      {"children", {{{"type", "text"}, {"text", "INT. ROOM " + std::to_string(number) + " - DAY"}}}}});
+                      {"children", {{{"type", "text"}, {"text", "INT. ROOM 0 - DAY"}}}}});
   std::size_t step = 200;
   while (true) {
     for (std::size_t i = 0; i < step; ++i) children.push_back(paragraphs[children.size() % paragraphs.size()]);
@@ -78,7 +78,7 @@ std::string scriptOfPages(const Json& paragraphs, int pages, int number) {
     if (!starts || static_cast<int>(starts->size()) >= pages) break;
     step = std::max<std::size_t>(20, step * (pages - starts->size()) / (starts->size() + 1));
   }
-  return document.dump();
+  return document;
 }
 
 int fill(const std::filesystem::path& folder, const std::string& screenplay, int scripts, int pages) {
@@ -96,8 +96,10 @@ int fill(const std::filesystem::path& folder, const std::string& screenplay, int
   (void)services.records.saveRecord(store::Collection::Projects,
                                     {{"id", "project-bench"}, {"name", "Bench"}, {"isPrivate", true}, {"userId", "u"}});
   std::size_t largest = 0;
+  Json document = documentOfPages(paragraphs, pages);
   for (int i = 0; i < scripts; ++i) {
-    const std::string content = scriptOfPages(paragraphs, pages, i);
+    document["root"]["children"][0]["children"][0]["text"] = "INT. ROOM " + std::to_string(i) + " - DAY";
+    const std::string content = document.dump();
     largest = std::max(largest, content.size());
     auto saved = services.scripts.saveScript(
         {{"id", "script-" + std::to_string(i)}, {"title", "Script " + std::to_string(i)}, {"projectId", "project-bench"},
