@@ -61,7 +61,8 @@ class BitWriter {
 };
 
 // The dictionary of strings longer than one character, keyed by (code of the string without its last unit, last
-// unit): open addressing with linear probing over one flat array that stays at most half full.
+// unit): open addressing with linear probing over one flat array that stays at most three quarters full. The format
+// never resets its dictionary, so over a long stream (a backup file) this table is most of the coder's memory.
 class Dictionary {
  public:
   explicit Dictionary(std::size_t expectedEntries) {
@@ -82,7 +83,7 @@ class Dictionary {
 
   // Adds an entry known to be absent.
   void add(std::int32_t prefix, char16_t unit, std::int32_t code) {
-    if (2 * (size_ + 1) > slots_.size()) resize(2 * slots_.size());
+    if (4 * (size_ + 1) > 3 * slots_.size()) resize(2 * slots_.size());
     insert(key(prefix, unit), code);
     ++size_;
   }
