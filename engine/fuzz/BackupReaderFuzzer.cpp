@@ -1,6 +1,7 @@
 // Any bytes as a backup file, and any bytes as the JSON document inside one: the reader refuses with a reason or
 // hands out records, never crashes, never passes its caps; a document it accepts is valid JSON of the right shape,
 // and it hands out exactly the records of that document's lists.
+#include "engine/common/Text.hpp"
 #include "engine/fuzz/FuzzCheck.hpp"
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/backup/BackupFormat.hpp"
@@ -36,7 +37,9 @@ void readAsFile(std::string_view bytes) {
   if (!read) fuzz::require(!read.error().empty(), "a refusal says why");
 }
 
-void readAsDocument(std::string_view json) {
+void readAsDocument(std::string_view bytes) {
+  // The coder works on UTF-16, so a malformed byte reaches the reader as U+FFFD: compare against that text.
+  const std::string json = text::sanitizeUtf8(bytes);
   std::array<std::size_t, kListCount> counts{};
   const auto read = store::backup::readBackup(store::compressText(json), limits(),
                                               [&](std::size_t list, store::Json&&) {
