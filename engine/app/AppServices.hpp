@@ -21,6 +21,7 @@
 #include "engine/store/CleanupPass.hpp"
 #include "engine/store/LocalDatabase.hpp"
 #include "engine/store/StoreServices.hpp"
+#include "engine/store/backup/BackupService.hpp"
 #include "engine/sync/ChangeQueue.hpp"
 
 #include <filesystem>
@@ -37,7 +38,8 @@ struct DataServices {
         edits(store),
         tree(store),
         workspace(store, saveRoad),
-        versions(store, saveRoad, edits, scheduler, events) {
+        versions(store, saveRoad, edits, scheduler, events),
+        backup(database, store.values, scheduler) {
     saveRoad.setSavedListener([this](const std::string& scriptId, const std::string& content) {
       versions.onContentSaved(scriptId, content);
     });
@@ -50,6 +52,7 @@ struct DataServices {
   ProjectTree tree;
   Workspace workspace;
   versions::VersionHistory versions;
+  store::backup::BackupService backup;
 };
 
 class AppServices {

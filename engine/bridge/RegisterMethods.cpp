@@ -11,6 +11,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerAnalysisMethods(table, services);
   registerWorkspaceMethods(table, services);
   registerVersionMethods(table, services);
+  registerBackupMethods(table, services);
   registerAuthMethods(table, context, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }

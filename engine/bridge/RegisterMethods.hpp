@@ -14,6 +14,7 @@ void registerStoreMethods(MethodTable& table, app::AppServices& services);
 void registerAnalysisMethods(MethodTable& table, app::AppServices& services);
 void registerWorkspaceMethods(MethodTable& table, app::AppServices& services);
 void registerVersionMethods(MethodTable& table, app::AppServices& services);
+void registerBackupMethods(MethodTable& table, app::AppServices& services);
 void registerAuthMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.

@@ -280,6 +280,37 @@ Result<std::vector<Json>> Database::findInWriteOrder(Collection collection) {
   }
 }
 
+Status Database::forEachStored(Collection collection,
+                               const std::function<bool(std::string_view id, std::string_view json)>& visit) {
+  try {
+    // A statement of its own, not the cache's: the visitor may read other collections meanwhile.
+    sqlite::Statement select(
+        db_, fmt::format("SELECT id, data FROM {} WHERE deleted_at IS NULL ORDER BY id", tableOf(collection)));
+    while (select.step()) {
+      if (!visit(select.text(0), select.text(1))) break;
+    }
+    return ok();
+  } catch (const std::exception& error) {
+    return Status::failure(error.what());
+  }
+}
+
+Status Database::readSnapshot(const std::function<Status()>& body) {
+  try {
+    statement("BEGIN DEFERRED").run();
+  } catch (const std::exception& error) {
+    return Status::failure(error.what());
+  }
+  Status outcome = ok();
+  try {
+    outcome = body();
+  } catch (const std::exception& error) {
+    outcome = Status::failure(error.what());
+  }
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return outcome;
+}
+
 Result<std::size_t> Database::count(Collection collection) {
   try {
     auto& select = statement(fmt::format("SELECT count(*) FROM {} WHERE deleted_at IS NULL", tableOf(collection)));
@@ -426,6 +457,22 @@ bool Writer::remove(Collection collection, std::string_view id, std::int64_t now
       "UPDATE {} SET data = NULL, deleted_at = ? WHERE id = ? AND deleted_at IS NULL", tableOf(collection)));
   tombstone.bind(1, nowMs).bind(2, id).run();
   return sqlite3_changes(database_.db_) > 0;
+}
+
+bool Writer::contains(Collection collection, std::string_view id) {
+  auto& select =
+      database_.statement(fmt::format("SELECT 1 FROM {} WHERE id = ? AND deleted_at IS NULL", tableOf(collection)));
+  select.bind(1, id);
+  const bool found = select.step();
+  select.reset();
+  return found;
+}
+
+std::size_t Writer::removeAll(Collection collection, std::int64_t nowMs) {
+  auto& tombstones = database_.statement(
+      fmt::format("UPDATE {} SET data = NULL, deleted_at = ? WHERE deleted_at IS NULL", tableOf(collection)));
+  tombstones.bind(1, nowMs).run();
+  return static_cast<std::size_t>(sqlite3_changes(database_.db_));
 }
 
 void Writer::erase(Collection collection, std::string_view id) {

@@ -52,12 +52,16 @@ class Database;
 class Writer {
  public:
   std::optional<Json> get(Collection collection, std::string_view id);
+  // True when a live record with that id exists (without reading it).
+  bool contains(Collection collection, std::string_view id);
   // Stores the record whole (validated), replacing a live record or a tombstone with the same id.
   void put(Collection collection, const Json& record);
   // Stores a new record (validated); false and nothing written when a live record with that id exists.
   bool insert(Collection collection, const Json& record);
   // Leaves a tombstone; false when there is no live record with that id.
   bool remove(Collection collection, std::string_view id, std::int64_t nowMs);
+  // Leaves a tombstone for every live record of the collection; returns how many.
+  std::size_t removeAll(Collection collection, std::int64_t nowMs);
   // Removes rows for good (used by conversions and by the cleanup pass, never for the writer's data).
   void erase(Collection collection, std::string_view id);
 
@@ -97,6 +101,13 @@ class Database {
                                        const std::optional<Order>& order = std::nullopt);
   // Every record of the collection in the order its rows were first written.
   Result<std::vector<Json>> findInWriteOrder(Collection collection);
+
+  // Every live record of the collection in identifier order, as its stored JSON text, one at a time: memory stays
+  // bounded by one record however large the collection is. Stops early when visit returns false.
+  Status forEachStored(Collection collection,
+                       const std::function<bool(std::string_view id, std::string_view json)>& visit);
+  // Runs body inside one read transaction, so that every read in it sees the same state of the database.
+  Status readSnapshot(const std::function<Status()>& body);
 
   // Runs body inside one immediate transaction; commits when it returns, rolls back when it throws.
   WriteOutcome write(const std::function<void(Writer&)>& body);

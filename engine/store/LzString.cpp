@@ -8,16 +8,19 @@
 //     can never become an entry. Its code is still spent. The encoder mirrors that, so outputs match bit for bit.
 #include "engine/store/LzString.hpp"
 
+#include "engine/common/Text.hpp"
 #include "engine/config/Configuration.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace varlune::store::lz {
-namespace {
+// Pieces of the coder, with linkage of their own because the stream compressor, declared in the header, holds them.
+namespace coder {
 
 constexpr int kBitsPerUnit = 15;
 constexpr std::u16string_view kUnreachableKey = u"__proto__";
@@ -58,7 +61,8 @@ class BitWriter {
 };
 
 // The dictionary of strings longer than one character, keyed by (code of the string without its last unit, last
-// unit): open addressing with linear probing over one flat array that stays at most half full.
+// unit): open addressing with linear probing over one flat array that stays at most three quarters full. The format
+// never resets its dictionary, so over a long stream (a backup file) this table is most of the coder's memory.
 class Dictionary {
  public:
   explicit Dictionary(std::size_t expectedEntries) {
@@ -79,7 +83,7 @@ class Dictionary {
 
   // Adds an entry known to be absent.
   void add(std::int32_t prefix, char16_t unit, std::int32_t code) {
-    if (2 * (size_ + 1) > slots_.size()) resize(2 * slots_.size());
+    if (4 * (size_ + 1) > 3 * slots_.size()) resize(2 * slots_.size());
     insert(key(prefix, unit), code);
     ++size_;
   }
@@ -117,6 +121,13 @@ class Dictionary {
   std::size_t size_ = 0;
 };
 
+}  // namespace coder
+
+using namespace coder;
+
+
+// The coder's whole state, so that input may arrive in pieces: w, the width, the countdown and the dictionary carry
+// over from one piece to the next, and the output is the same as for the whole input at once.
 class Encoder {
  public:
   Encoder(std::u16string& out, std::size_t inputLength) : writer_(out), entries_(inputLength / 32) {
@@ -124,9 +135,15 @@ class Encoder {
   }
 
   void run(std::u16string_view input) {
+    push(input);
+    finish();
+  }
+
+  void push(std::u16string_view input) {
     const char16_t* unit = input.data();
     const char16_t* const end = unit + input.size();
-    if (unit != end) {
+    if (unit != end && !started_) {
+      started_ = true;
       codeOfCharacter(*unit);
       setW(*unit++);
     }
@@ -144,7 +161,10 @@ class Encoder {
       addEntry(w_, c);
       setW(c);
     }
-    if (unit != input.data()) {
+  }
+
+  void finish() {
+    if (started_) {
       emitW();
       countDown();
     }
@@ -215,7 +235,10 @@ class Encoder {
   char16_t wCharacter_ = 0;
   int width_ = 2;
   std::int64_t enlargeIn_ = 2;
+  bool started_ = false;
 };
+
+namespace {
 
 // Reads bits the way the reference decoder does: a unit past the end reads as zero bits, and units below 32 keep
 // the two's-complement bits of their negative value.
@@ -252,6 +275,22 @@ class BitReader {
 };
 
 }  // namespace
+
+StreamCompressor::StreamCompressor() : encoder_(std::make_unique<Encoder>(output_, 0)) {}
+StreamCompressor::~StreamCompressor() = default;
+
+void StreamCompressor::push(std::u16string_view input) { encoder_->push(input); }
+
+void StreamCompressor::finish() {
+  encoder_->finish();
+  output_.push_back(u' ');
+}
+
+std::u16string StreamCompressor::takeOutput() {
+  std::u16string taken;
+  taken.swap(output_);
+  return taken;
+}
 
 std::u16string compressToUtf16(std::u16string_view input) {
   std::u16string out;
@@ -338,6 +377,142 @@ Result<std::u16string> decompressFromUtf16(std::u16string_view compressed, std::
     countDown();
     w = entry;
   }
+}
+
+StreamDecompressor::StreamDecompressor(std::string_view compressedUtf8, std::size_t maxUnits)
+    : input_(compressedUtf8), maxUnits_(maxUnits) {
+  // A file cut inside its last character ends before that character, like a file cut between two.
+  std::size_t lead = input_.size();
+  while (lead > 0 && input_.size() - lead < 4 && (static_cast<unsigned char>(input_[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    const auto byte = static_cast<unsigned char>(input_[lead - 1]);
+    const std::size_t expected = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (expected > input_.size() - lead + 1) input_ = input_.substr(0, lead - 1);
+  }
+  dictionary_.assign(3, Entry{-1, 0, 0, 0});
+  if (input_.empty()) {
+    state_ = State::Malformed;
+    return;
+  }
+  unitValue_ = static_cast<std::int32_t>(nextUnit()) - 32;
+  bitPosition_ = 1 << (kBitsPerUnit - 1);
+}
+
+// The units of the text as a script engine's string holds them: a code point above U+FFFF is two units.
+char16_t StreamDecompressor::nextUnit() {
+  if (pendingLow_ != 0) {
+    const char16_t low = pendingLow_;
+    pendingLow_ = 0;
+    return low;
+  }
+  if (position_ >= input_.size()) {
+    exhausted_ = true;
+    return 32;  // reads as zero bits, like the reference decoder past the end
+  }
+  std::size_t length = 1;
+  const char32_t c = text::decodeAt(input_, position_, length);
+  position_ += length;
+  if (c > 0xFFFF) {
+    pendingLow_ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+  }
+  return static_cast<char16_t>(c);
+}
+
+std::uint32_t StreamDecompressor::readBits(int width) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < width; ++i) {
+    const bool bit = (unitValue_ & bitPosition_) != 0;
+    bitPosition_ >>= 1;
+    if (bitPosition_ == 0) {
+      bitPosition_ = 1 << (kBitsPerUnit - 1);
+      unitValue_ = static_cast<std::int32_t>(nextUnit()) - 32;
+    }
+    if (bit) bits |= 1u << i;
+  }
+  return bits;
+}
+
+void StreamDecompressor::countDown() {
+  if (--enlargeIn_ == 0) {
+    enlargeIn_ = std::int64_t{1} << width_;
+    ++width_;
+  }
+}
+
+// Writes the entry's units in place, from its last unit back along the entries it extends.
+void StreamDecompressor::append(std::int32_t code, std::u16string& out) {
+  const Entry& entry = dictionary_[static_cast<std::size_t>(code)];
+  const std::size_t start = out.size();
+  out.resize(start + entry.length);
+  std::size_t at = out.size();
+  for (std::int32_t c = code; c >= 0; c = dictionary_[static_cast<std::size_t>(c)].previous) {
+    out[--at] = dictionary_[static_cast<std::size_t>(c)].last;
+  }
+  decoded_ += entry.length;
+}
+
+bool StreamDecompressor::next(std::u16string& out) {
+  if (state_ != State::Running) return false;
+  if (w_ < 0) {
+    const std::uint32_t first = readBits(2);
+    if (state_ != State::Running) return false;
+    if (first == 2) {
+      state_ = State::Empty;
+      return false;
+    }
+    const auto c = static_cast<char16_t>(readBits(first == 0 ? 8 : 16));
+    if (state_ != State::Running) return false;
+    if (maxUnits_ == 0) {
+      state_ = State::TooLong;
+      return false;
+    }
+    dictionary_.push_back(Entry{-1, c, c, 1});
+    w_ = 3;
+    append(w_, out);
+    return true;
+  }
+  // The reference decoder checks for the end of its input before each code.
+  if (exhausted_) {
+    state_ = State::Truncated;
+    return false;
+  }
+  std::uint32_t code = readBits(width_);
+  if (state_ != State::Running) return false;
+  if (code == 2) {
+    state_ = State::Ended;
+    return false;
+  }
+  if (code <= 1) {
+    const auto c = static_cast<char16_t>(readBits(code == 0 ? 8 : 16));
+    if (state_ != State::Running) return false;
+    code = static_cast<std::uint32_t>(dictionary_.size());
+    dictionary_.push_back(Entry{-1, c, c, 1});
+    countDown();
+  }
+  const Entry& previous = dictionary_[static_cast<std::size_t>(w_)];
+  std::uint32_t length = 0;
+  char16_t first = 0;
+  if (code < dictionary_.size()) {
+    length = dictionary_[code].length;
+    first = dictionary_[code].first;
+  } else if (code == dictionary_.size()) {
+    length = previous.length + 1;
+    first = previous.first;
+  } else {
+    state_ = State::Malformed;
+    return false;
+  }
+  if (length > maxUnits_ - decoded_) {
+    state_ = State::TooLong;
+    return false;
+  }
+  // w + the first unit of the entry; for a code equal to the next free one, that new entry is the entry itself.
+  dictionary_.push_back(Entry{w_, first, previous.first, previous.length + 1});
+  append(static_cast<std::int32_t>(code), out);
+  countDown();
+  w_ = static_cast<std::int32_t>(code);
+  return true;
 }
 
 }  // namespace varlune::store::lz

@@ -15,7 +15,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${VARLUNE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-HARNESSES=(fountain_fuzzer fdx_fuzzer stored_document_fuzzer title_page_fuzzer content_decoder_fuzzer)
+HARNESSES=(fountain_fuzzer fdx_fuzzer stored_document_fuzzer title_page_fuzzer content_decoder_fuzzer backup_reader_fuzzer)
 SCREENPLAYS="${VARLUNE_SCREENPLAYS_DIR:-/work/shared/fixtures/screenplays}"
 
 # The project's own files each harness starts from, besides the generated seeds.

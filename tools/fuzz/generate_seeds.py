@@ -151,6 +151,20 @@ def seeds():
         "".join("INT. HALL %d - DAY\nRain \u00e9\u8173 falls.\n" % i for i in range(3000)))
     yield "content_decoder_fuzzer", "wide.txt", lz_compress_utf16("".join(chr(0x4e00 + i % 5000) for i in range(20000)))
 
+    backup = {"version": 2, "exportedAt": "2025-03-04T05:06:07.089Z", "appVersion": "1.0.9", "data": {
+        "projects": [{"id": "project-1", "name": "Drafts", "isPrivate": True, "userId": "user-1",
+                      "syncStatus": "pending", "localModifiedAt": 1}],
+        "scripts": [{"id": "script-1", "title": "Night", "projectId": "project-1", "content": "",
+                     "syncStatus": "synced", "localModifiedAt": 2, "remoteModifiedAt": 3}],
+        "scriptVersions": [], "scriptMetadata": [], "scenes": [{"id": "scene-1", "number": 1, "title": "INT. A",
+                                                                "documentOrder": 0, "scriptId": "script-1",
+                                                                "characterIds": ["char-1"]}],
+        "outlines": [], "characters": [], "locations": [], "props": [], "notes": [], "userPreferences": []},
+        "metadata": {"totalProjects": 1, "totalScripts": 1}}
+    yield "backup_reader_fuzzer", "backup.varlune", lz_compress_utf16(json.dumps(backup, separators=(",", ":")))
+    yield "backup_reader_fuzzer", "backup.json", json.dumps(backup)
+    yield "backup_reader_fuzzer", "deep.json", '{"version":2,"data":{"projects":[{"x":' + "[" * 5000 + "]" * 5000 + "}]}}"
+
 
 def main():
     target = sys.argv[1]

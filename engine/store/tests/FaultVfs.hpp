@@ -18,7 +18,15 @@ class FaultVfs {
     return vfs;
   }
   // From now on, every write and sync fails with the given code until disarmed.
-  void failWrites(int code = SQLITE_FULL) { failure_ = code; }
+  void failWrites(int code = SQLITE_FULL) {
+    failure_ = code;
+    allowed_ = 0;
+  }
+  // Lets the next `allowed` writes and syncs through, then fails every one after them.
+  void failWritesAfter(int allowed, int code = SQLITE_FULL) {
+    failure_ = code;
+    allowed_ = allowed;
+  }
   void disarm() { failure_ = SQLITE_OK; }
   int failures() const { return failures_; }
 
@@ -43,6 +51,10 @@ class FaultVfs {
   static sqlite3_file* real(sqlite3_file* file) { return as(file)->real; }
   bool failing() {
     if (failure_ == SQLITE_OK) return false;
+    if (allowed_ > 0) {
+      --allowed_;
+      return false;
+    }
     ++failures_;
     return true;
   }
@@ -116,6 +128,7 @@ class FaultVfs {
   sqlite3_io_methods methods_{};
   int failure_ = SQLITE_OK;
   int failures_ = 0;
+  int allowed_ = 0;
 };
 
 }  // namespace varlune::store::testing

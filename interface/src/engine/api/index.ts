@@ -5,6 +5,7 @@
 import type { EngineBridge } from '../bridgeTypes';
 import { analysisMethods } from './analysis';
 import { authMethods } from './auth';
+import { backupMethods } from './backup';
 import { charactersMethods } from './characters';
 import { connectionMethods } from './connection';
 import { configMethods, engineMethods } from './engine';
@@ -49,6 +50,7 @@ export const engineAreas = {
   search: searchMethods,
   interchange: interchangeMethods,
   versions: versionsMethods,
+  backup: backupMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -79,3 +81,10 @@ export type { LoadedScript, LoadedScene, ScriptSaved, RestoreOutcome } from './s
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
 export type { VersionSummary, VersionsChanged, RestoredVersion } from './versions';
+export type {
+  BackupStatistics,
+  BackupStatus,
+  BackupExportResult,
+  BackupImportMode,
+  BackupImportResult,
+} from './backup';
