@@ -62,6 +62,14 @@ TEST_F(StoreMethodsTest, KeepsKeyValues) {
   EXPECT_EQ(result("kv.remove", {{"key", "theme"}}), true);
   EXPECT_TRUE(result("kv.get", {{"key", "theme"}}).is_null());
   EXPECT_EQ(call("kv.set", {{"key", "theme"}, {"value", 3}})["error"]["code"], kInvalidParams);
+  // The engine's own keys (the anonymous id, the signed-in user, the session's name) are refused either way.
+  const std::string anonymousId = result("identity.anonymousUserId")["userId"];
+  for (const char* key : {"varlune_anonymous_user_id", "varlune_auth_user", "varlune_auth_session"}) {
+    EXPECT_EQ(call("kv.get", {{"key", key}})["error"]["code"], kFailed) << key;
+    EXPECT_EQ(call("kv.set", {{"key", key}, {"value", "user-forged"}})["error"]["code"], kFailed) << key;
+    EXPECT_EQ(call("kv.remove", {{"key", key}})["error"]["code"], kFailed) << key;
+  }
+  EXPECT_EQ(result("identity.anonymousUserId")["userId"], anonymousId);
 }
 
 TEST_F(StoreMethodsTest, RunsTheScriptLifecycle) {

@@ -60,9 +60,6 @@ export type ProfileErrorCode =
   | 'updateFailed'
   | 'notAuthenticated';
 
-/** The text every call answers when no backend is set. */
-export const NOT_CONFIGURED = 'Supabase not configured';
-
 export type SignInResult = Outcome<{ user: AppUser; isNewUser: false }>;
 
 /**

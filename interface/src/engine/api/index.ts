@@ -73,7 +73,6 @@ export type { EngineEvents, EngineEventName, AuthChanged, AuthEvent, Notice, Not
 export type {
   AppUser, UserState, Outcome, Failure, ProfileErrorCode, SignInResult, SignUpResult, CallbackResult,
 } from './auth';
-export { NOT_CONFIGURED } from './auth';
 export type { ConnectionState } from './connection';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';
