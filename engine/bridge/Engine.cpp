@@ -31,7 +31,8 @@ Engine::~Engine() {
 void Engine::call(std::string request, SendText send) {
   loop_->post([this, request = std::move(request), send = std::move(send)] {
     Json parsed = Json::parse(request, nullptr, /*allow_exceptions=*/false);
-    auto answerText = [&send](Json answer) { send(answer.dump(-1, ' ', false, Json::error_handler_t::replace)); };
+    // Methods may answer after this task has ended (a cloud call, work on a worker thread), so the answer owns send.
+    auto answerText = [send](Json answer) { send(answer.dump(-1, ' ', false, Json::error_handler_t::replace)); };
     if (parsed.is_discarded()) {
       answerText(Json{{"id", nullptr}, {"error", {{"code", kInvalidParams}, {"message", "a call must be JSON"}}}});
       return;

@@ -1,6 +1,8 @@
 #include "engine/bridge/AppFolders.hpp"
 #include "engine/bridge/Engine.hpp"
 #include "engine/config/Configuration.hpp"
+#include "engine/document/NodeFactory.hpp"
+#include "engine/document/StoredDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,20 @@ TEST_F(EngineTest, RefusesTextThatIsNoCallAndUnknownOrBadCalls) {
     EXPECT_EQ(answer["error"]["code"], c.code) << c.request;
     EXPECT_FALSE(answer["error"]["message"].get<std::string>().empty()) << c.request;
     EXPECT_FALSE(answer.contains("result")) << c.request;
+  }
+}
+
+TEST_F(EngineTest, AnswersATextCallWhoseMethodFinishesAfterItsTask) {
+  // The PDF is made on a worker thread and answered from a later loop task: the text answer must still reach the
+  // caller (the loopback server's transport), several times over so a dangling answer path cannot pass by luck.
+  document::Document script;
+  script.blocks.push_back(document::makeScriptParagraph("heading", "INT. KITCHEN - NIGHT"));
+  const Json request{{"id", 7}, {"method", "interchange.exportPdf"},
+                     {"params", {{"document", document::writeDocument(script)}, {"title", "Kitchen"}}}};
+  for (int round = 0; round < 5; ++round) {
+    Json answer = call(request.dump());
+    EXPECT_EQ(answer["id"], 7);
+    EXPECT_EQ(answer["result"]["success"], true) << answer.dump();
   }
 }
 
