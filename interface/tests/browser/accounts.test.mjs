@@ -5,10 +5,12 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
+import { cloudUnavailable, startCloud } from './cloudStandIn.mjs';
 import { engineCall } from './editorPage.mjs';
 import { SERVE, startServe } from './interfaceServer.mjs';
 
 const noServe = existsSync(SERVE) ? false : `the account tests need varlune-cli serve (${SERVE} is not built)`;
+const noCloud = noServe || cloudUnavailable();
 
 let browser;
 before(async () => {
@@ -87,5 +89,75 @@ test('without a backend: the guest, the settings tabs by keyboard, and a sign-in
     await page.close();
   } finally {
     await server.close();
+  }
+});
+
+test('against the cloud stand-in: sign up, rename, sign out keeping the script, sign in again', { skip: noCloud }, async () => {
+  const cloud = await startCloud();
+  const server = await startServe({ env: { VARLUNE_SUPABASE_URL: cloud.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
+  try {
+    const page = await openWorkspace(server);
+    const scriptTitle = await page.locator('.project-tree__item--script').first().innerText();
+    const email = `writer-${process.pid}@example.com`;
+
+    await openUserMenuItem(page, 'Sign In / Create Account');
+    let dialog = page.getByRole('dialog');
+    await dialog.getByRole('tab', { name: 'Register' }).click();
+    await dialog.getByLabel('Name (optional)').fill('Ada Lovelace');
+    await dialog.getByLabel('Email').fill(email);
+    await dialog.getByLabel('Password', { exact: true }).fill('engine');
+    await dialog.getByLabel('Confirm Password').fill('engine');
+    await dialog.getByRole('button', { name: 'Create Account' }).click();
+    await toastWith(page, 'Account created, Ada Lovelace!');
+    await dialog.waitFor({ state: 'detached' });
+    assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AL Ada Lovelace');
+    await page.locator('[data-testid="connection-indicator"][data-state="online"]').waitFor();
+
+    // The Profile tab: a new name reaches the header.
+    await openUserMenuItem(page, 'Profile');
+    await page.getByTestId('profile-email').filter({ hasText: email }).waitFor();
+    await page.getByTestId('profile-change-name').click();
+    dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Name').fill('Ada King');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await toastWith(page, 'Name updated successfully');
+    await page.getByTestId('profile-name').filter({ hasText: 'Ada King' }).waitFor();
+    assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AK Ada King');
+
+    // Changing the password asks for the current one, which the backend checks.
+    await page.getByTestId('profile-change-password').click();
+    dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Current Password').fill('not-the-password');
+    await dialog.getByLabel('New Password').fill('a-longer-secret');
+    await dialog.getByLabel('Confirm Password').fill('a-longer-secret');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await dialog.getByRole('alert').filter({ hasText: 'Current password is incorrect.' }).waitFor();
+    await dialog.getByLabel('Current Password').fill('engine');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await toastWith(page, 'Password updated successfully');
+
+    // Signing out keeps the local data.
+    await openUserMenuItem(page, 'Log out');
+    await toastWith(page, 'Ada King logged out');
+    assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'G Guest');
+    await page.locator('.project-tree__item--script', { hasText: scriptTitle }).first().waitFor();
+
+    // Signing in: a wrong password is refused under the form, the right one greets the writer.
+    await openUserMenuItem(page, 'Sign In / Create Account');
+    dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Email').fill(email);
+    await dialog.getByLabel('Password').fill('engine');
+    await dialog.getByRole('button', { name: 'Sign In' }).click();
+    await dialog.getByRole('alert').waitFor();
+    assert.equal(await dialog.count(), 1, 'the dialog stays open after a refused sign-in');
+    await dialog.getByLabel('Password').fill('a-longer-secret');
+    await dialog.getByRole('button', { name: 'Sign In' }).click();
+    await toastWith(page, 'Welcome, Ada King!');
+    assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AK Ada King');
+    await page.locator('.project-tree__item--script', { hasText: scriptTitle }).first().waitFor();
+    await page.close();
+  } finally {
+    await server.close();
+    await cloud.stop();
   }
 });
