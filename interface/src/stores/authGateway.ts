@@ -1,16 +1,8 @@
 // What the UserStore needs from the engine's account services. The engine owns the session, its secrets, the cloud
 // calls and their time limits; the interface only asks and listens. Tests hand in a gateway of their own.
-export interface AppUser {
-  /** The anonymous user id, or the account's user id. */
-  id: string;
-  /** Empty for the anonymous user. */
-  email: string;
-  name: string;
-  avatarUrl?: string;
-  /** ISO-8601 times. */
-  createdAt: string;
-  updatedAt: string;
-}
+import type { AppUser } from '../engine/api/auth';
+
+export type { AppUser };
 
 export interface CurrentUser {
   user: AppUser;
