@@ -38,9 +38,14 @@ export function followConnection(onChange: (state: ConnectionState, previous: Co
   };
   void workspaceApi()
     .connection.state()
-    .then(({ state }) => {
+    .then(async ({ state }) => {
       // An event may have come first: it is newer than this answer.
       if (useConnectionStore.getState().state === 'unknown') set('connection/read', { state });
+      if (state !== 'unknown') return;
+      // The first check was still running, and its event may go out before this page's event stream is open: ask for
+      // a check of our own, whose answer carries the state.
+      const checked = await workspaceApi().connection.check();
+      if (useConnectionStore.getState().state === 'unknown') set('connection/read', { state: checked.state });
     })
     .catch((error: unknown) => console.error('[ConnectionHealth] Could not read the connection state:', error));
 }
