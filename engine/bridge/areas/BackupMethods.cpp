@@ -3,6 +3,7 @@
 // writer's Downloads folder (or at the path a save dialog chose); a page in a browser asks for the file's text and
 // offers it as a download itself.
 #include "engine/bridge/RegisterMethods.hpp"
+#include "engine/bridge/areas/WithData.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/store/backup/BackupFile.hpp"
 
@@ -12,16 +13,6 @@
 
 namespace varlune::bridge {
 namespace {
-
-using Body = std::function<Result<Json>(app::DataServices& services, const Json& params)>;
-
-MethodTable::SyncHandler withData(app::AppServices& services, Body body) {
-  return [&services, body = std::move(body)](const Json& params) -> Result<Json> {
-    auto data = services.data();
-    if (!data) return Result<Json>::failure(data.error());
-    return body(*data.value(), params);
-  };
-}
 
 Json failed(const std::string& error) { return Json{{"success", false}, {"error", error}}; }
 

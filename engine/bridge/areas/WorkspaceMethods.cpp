@@ -2,23 +2,13 @@
 // save road `scripts.saveContent`, `scripts.saveCursor`, `scripts.saveTitlePage`, `scenes.saveReordered`): each
 // translates one call into one application service.
 #include "engine/bridge/RegisterMethods.hpp"
+#include "engine/bridge/areas/WithData.hpp"
 
 #include <functional>
 #include <string>
 
 namespace varlune::bridge {
 namespace {
-
-using Body = std::function<Result<Json>(app::DataServices& services, const Json& params)>;
-
-// Opens the database on first use; a failed opening is the answer, and the next call tries again.
-MethodTable::SyncHandler withData(app::AppServices& services, Body body) {
-  return [&services, body = std::move(body)](const Json& params) -> Result<Json> {
-    auto data = services.data();
-    if (!data) return Result<Json>::failure(data.error());
-    return body(*data.value(), params);
-  };
-}
 
 std::string text(const Json& params, const char* name) { return params[name].get<std::string>(); }
 
