@@ -25,6 +25,16 @@ std::string_view declaredField(Collection collection, std::string_view field) {
 
 std::string extract(std::string_view field) { return fmt::format("json_extract(data, '$.{}')", field); }
 
+// The WHERE condition on one declared field (bound as parameter 1) and the ORDER BY of a find; id breaks ties.
+std::string filterAndOrder(Collection collection, const std::optional<Filter>& filter,
+                           const std::optional<Order>& order) {
+  std::string clauses;
+  if (filter) clauses += fmt::format(" AND {} = ?", extract(declaredField(collection, filter->field)));
+  if (!order) return clauses + " ORDER BY id";
+  return clauses + fmt::format(" ORDER BY {} {}, id", extract(declaredField(collection, order->field)),
+                               order->descending ? "DESC" : "ASC");
+}
+
 void bindJson(sqlite::Statement& statement, int index, const Json& value) {
   if (value.is_boolean()) {
     statement.bind(index, std::int64_t{value.get<bool>() ? 1 : 0});
@@ -217,13 +227,7 @@ Result<std::vector<Json>> Database::find(Collection collection, const std::optio
                                          const std::optional<Order>& order) {
   try {
     std::string sql = fmt::format("SELECT data FROM {} WHERE deleted_at IS NULL", tableOf(collection));
-    if (filter) sql += fmt::format(" AND {} = ?", extract(declaredField(collection, filter->field)));
-    if (order) {
-      sql += fmt::format(" ORDER BY {} {}, id", extract(declaredField(collection, order->field)),
-                         order->descending ? "DESC" : "ASC");
-    } else {
-      sql += " ORDER BY id";
-    }
+    sql += filterAndOrder(collection, filter, order);
     auto& select = statement(sql);
     if (filter) bindJson(select, 1, filter->value);
     std::vector<Json> records;
@@ -246,13 +250,7 @@ Result<std::vector<Json>> Database::findFields(Collection collection, const std:
       members += fmt::format("'{}', json(data -> '$.{}')", name, name);
     }
     std::string sql = fmt::format("SELECT json_object({}) FROM {} WHERE deleted_at IS NULL", members, tableOf(collection));
-    if (filter) sql += fmt::format(" AND {} = ?", extract(declaredField(collection, filter->field)));
-    if (order) {
-      sql += fmt::format(" ORDER BY {} {}, id", extract(declaredField(collection, order->field)),
-                         order->descending ? "DESC" : "ASC");
-    } else {
-      sql += " ORDER BY id";
-    }
+    sql += filterAndOrder(collection, filter, order);
     auto& select = statement(sql);
     if (filter) bindJson(select, 1, filter->value);
     std::vector<Json> records;
