@@ -2,8 +2,12 @@
 // sync engine relies on, conflicts and refusals, the sealing of each account's rows, and hostile input.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <libpq-fe.h>
 
+#include <thread>
+#include <utility>
+
+#include "cloud/standin/Database.hpp"
 #include "cloud/tests/SyncRecords.hpp"
 
 namespace varlune::cloud::testing {
@@ -85,7 +89,7 @@ TEST_F(SyncApi, EveryTableRoundTripsThroughPushAndPull) {
   for (const auto& [key, value] : ordered.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"projects", "scripts", "script_metadata", "scenes", "outlines",
                                             "characters", "locations", "props", "notes", "script_versions",
-                                            "user_preferences", "server_time"}));
+                                            "user_preferences", "deletions", "server_time"}));
 }
 
 TEST_F(SyncApi, ConflictsForeignKeyAndPermanentErrorsPerRecord) {
@@ -255,6 +259,128 @@ TEST_F(SyncApi, AnAccountCannotReadOverwriteOrDeleteAnothersRows) {
   EXPECT_EQ((*pulledRow(pulled, "notes", prefix + "note"))["content"], "note");
   EXPECT_EQ((*pulledRow(pulled, "user_preferences", "prefs-" + owner.id))["local_modified_at"], 1000);
   EXPECT_TRUE(pulledIds(pulled, "scenes").empty());
+}
+
+// The (table, id) pairs of a pull's deletion log.
+std::set<std::pair<std::string, std::string>> pulledDeletions(const Reply& reply) {
+  std::set<std::pair<std::string, std::string>> deletions;
+  if (!reply.body.is_object() || !reply.body.contains("deletions")) return deletions;
+  for (const json& entry : reply.body["deletions"]) {
+    deletions.emplace(entry["table"].get<std::string>(), entry["id"].get<std::string>());
+  }
+  return deletions;
+}
+
+TEST_F(SyncApi, ADeletionAppearsInTheNextPullOnly) {
+  pushProjectAndScript();
+  ASSERT_EQ(upsert(client, owner, "scenes",
+                   json::array({childRecord("scenes", prefix + "s1", prefix + "script"),
+                                childRecord("scenes", prefix + "s2", prefix + "script")}))
+                .body["summary"]["updated"],
+            2);
+  Reply before = pull(client, owner);
+  ASSERT_EQ(before.status, 200) << before.text;
+  EXPECT_TRUE(before.body["deletions"].empty()) << before.text;
+
+  // Only rows actually deleted are logged: an id that never existed leaves nothing.
+  ASSERT_EQ(removeRows(client, owner, "scenes", json::array({prefix + "s1", prefix + "never"})).body["deleted"], 1);
+  Reply after = pull(client, owner, before.body["server_time"]);
+  ASSERT_EQ(after.status, 200) << after.text;
+  ASSERT_EQ(after.body["deletions"].size(), 1u) << after.text;
+  const json& entry = after.body["deletions"][0];
+  EXPECT_EQ(entry["table"], "scenes");
+  EXPECT_EQ(entry["id"], prefix + "s1");
+  EXPECT_TRUE(entry["deleted_at"].is_string());
+  EXPECT_EQ(entry.size(), 3u) << entry;  // nothing internal (owner) leaks
+  EXPECT_EQ(pulledIds(after, "scenes"), std::set<std::string>{});
+
+  // A full pull still tells a new device; a pull from the next time does not repeat it.
+  EXPECT_EQ(pulledDeletions(pull(client, owner)), (std::set<std::pair<std::string, std::string>>{{"scenes", prefix + "s1"}}));
+  EXPECT_TRUE(pull(client, owner, after.body["server_time"]).body["deletions"].empty());
+}
+
+TEST_F(SyncApi, DeletingAProjectLogsEverythingThatHungFromIt) {
+  pushProjectAndScript();
+  std::set<std::pair<std::string, std::string>> expected = {{"projects", prefix + "project"},
+                                                            {"scripts", prefix + "script"}};
+  for (const char* table : kChildTables) {
+    ASSERT_EQ(upsert(client, owner, table, json::array({childRecord(table, prefix + table, prefix + "script")}))
+                  .body["summary"]["updated"],
+              1)
+        << table;
+    expected.emplace(table, prefix + table);
+  }
+  ASSERT_EQ(upsert(client, owner, "user_preferences", json::array({preferencesRecord(owner)})).body["summary"]["updated"], 1);
+  std::string since = pull(client, owner).body["server_time"];
+
+  ASSERT_EQ(removeRows(client, owner, "projects", json::array({prefix + "project"})).body["deleted"], 1);
+  Reply after = pull(client, owner, since);
+  EXPECT_EQ(pulledDeletions(after), expected);  // the preferences, which hang from nothing, stay
+  // In time order: the project first, then what its removal took along.
+  EXPECT_EQ(after.body["deletions"][0]["table"], "projects") << after.text;
+}
+
+TEST_F(SyncApi, ARecreatedRowClearsItsTombstoneAndADeleteAgainLogsIt) {
+  ASSERT_EQ(upsert(client, owner, "user_preferences", json::array({preferencesRecord(owner, 1000)})).body["summary"]["updated"], 1);
+  std::string since = pull(client, owner).body["server_time"];
+  std::string id = "prefs-" + owner.id;
+
+  ASSERT_EQ(removeRows(client, owner, "user_preferences", json::array({id})).body["deleted"], 1);
+  ASSERT_EQ(upsert(client, owner, "user_preferences", json::array({preferencesRecord(owner, 2000)})).body["summary"]["updated"], 1);
+  Reply recreated = pull(client, owner, since);
+  EXPECT_TRUE(recreated.body["deletions"].empty()) << recreated.text;
+  EXPECT_EQ(pulledIds(recreated, "user_preferences"), std::set<std::string>{id});
+  EXPECT_TRUE(pull(client, owner).body["deletions"].empty());  // nor from the beginning
+
+  ASSERT_EQ(removeRows(client, owner, "user_preferences", json::array({id})).body["deleted"], 1);
+  Reply deletedAgain = pull(client, owner, recreated.body["server_time"]);
+  EXPECT_EQ(pulledDeletions(deletedAgain), (std::set<std::pair<std::string, std::string>>{{"user_preferences", id}}));
+  EXPECT_TRUE(pulledIds(deletedAgain, "user_preferences").empty());
+}
+
+TEST_F(SyncApi, DeletionsAreNeverToldToAnotherAccount) {
+  pushProjectAndScript();
+  ASSERT_EQ(upsert(client, owner, "notes", json::array({childRecord("notes", prefix + "note", prefix + "script")}))
+                .body["summary"]["updated"],
+            1);
+  Account other = client.createAccount("other");
+  ASSERT_FALSE(other.id.empty());
+
+  // The other account cannot delete the owner's rows, so nothing is logged for anyone.
+  EXPECT_EQ(removeRows(client, other, "notes", json::array({prefix + "note"})).body["deleted"], 0);
+  EXPECT_TRUE(pull(client, owner).body["deletions"].empty());
+
+  ASSERT_EQ(removeRows(client, owner, "projects", json::array({prefix + "project"})).body["deleted"], 1);
+  EXPECT_TRUE(pull(client, other).body["deletions"].empty());
+
+  // The other account takes the freed id: its row does not clear the owner's tombstone, and its own delete later is
+  // logged for it alone.
+  ASSERT_EQ(upsert(client, other, "projects", json::array({projectRecord(other, prefix + "project")})).body["summary"]["updated"], 1);
+  EXPECT_EQ(pulledDeletions(pull(client, owner)).count({"projects", prefix + "project"}), 1u);
+  ASSERT_EQ(removeRows(client, other, "projects", json::array({prefix + "project"})).body["deleted"], 1);
+  EXPECT_EQ(pulledDeletions(pull(client, other)),
+            (std::set<std::pair<std::string, std::string>>{{"projects", prefix + "project"}}));
+  EXPECT_EQ(pulledDeletions(pull(client, owner)).size(), 3u);  // project, script, note: unchanged
+}
+
+TEST_F(SyncApi, DeletingAnAccountTakesItsRowsAndTombstonesAlong) {
+  pushProjectAndScript();
+  ASSERT_EQ(removeRows(client, owner, "scripts", json::array({prefix + "script"})).body["deleted"], 1);
+  ASSERT_EQ(pulledDeletions(pull(client, owner)).size(), 1u);
+
+  std::string dsn = environmentValue("VARLUNE_CLOUD_ADMIN_DSN");
+  ASSERT_FALSE(dsn.empty()) << "VARLUNE_CLOUD_ADMIN_DSN is set by with-cloud.sh";
+  Connection admin(PQconnectdb(dsn.c_str()));
+  ASSERT_TRUE(admin.healthy());
+  SqlResult removed = admin.exec("delete from auth.users where id = $1::uuid", {SqlValue(owner.id)});
+  ASSERT_TRUE(removed.success()) << removed.error().message;
+  EXPECT_EQ(removed.affected(), 1);
+  for (const char* count : {"select count(*) from public.projects where user_id = $1::uuid",
+                            "select count(*) from public.deleted_records where owner_id = $1::uuid"}) {
+    SqlResult left = admin.exec(count, {SqlValue(owner.id)});
+    ASSERT_TRUE(left.success()) << left.error().message;
+    EXPECT_EQ(left.scalar(), "0") << count;
+  }
 }
 
 TEST_F(SyncApi, HostileTableNamesAndMalformedBodiesAreRefusedWithoutEffect) {
