@@ -1,5 +1,7 @@
 #include "engine/app/AppServices.hpp"
 
+#include "engine/app/ConflictCopies.hpp"
+
 namespace varlune::app {
 
 AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler, EventSink& events)
@@ -14,6 +16,7 @@ AppServices::~AppServices() { close(); }
 
 void AppServices::close() {
   // Reverse order of building.
+  sync_.reset();
   account_.reset();
   cleanup_.reset();
   data_.reset();
@@ -34,7 +37,16 @@ Result<DataServices*> AppServices::data() {
   data_ = std::make_unique<DataServices>(db, *queue_, scheduler_, events_);
   cleanup_ = std::make_unique<store::CleanupPass>(db, scheduler_);
   cleanup_->start();
+  startSync(db);
   return data_.get();
+}
+
+void AppServices::startSync(store::Database& db) {
+  AccountServices& account = *account_;
+  sync_ = std::make_unique<sync::SyncEngine>(sync::SyncEngine::Dependencies{
+      db, *queue_, scheduler_, events_, account.http, account.settings, account.auth, account.health,
+      [this](const store::Json& localScript) { return keepConflictCopy(*data_, localScript); }});
+  sync_->start();
 }
 
 }  // namespace varlune::app

@@ -23,6 +23,7 @@
 #include "engine/store/StoreServices.hpp"
 #include "engine/store/backup/BackupService.hpp"
 #include "engine/sync/ChangeQueue.hpp"
+#include "engine/sync/SyncEngine.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -69,12 +70,16 @@ class AppServices {
   analysis::EntityCalculator& entityCalculator() { return calculator_; }
   // The account, the cloud client and the connection state; built with the engine, idle until first used.
   AccountServices& account() { return *account_; }
+  // The sync engine, once the database is open.
+  sync::SyncEngine* syncEngine() { return sync_.get(); }
   const std::filesystem::path& databaseFile() const { return file_; }
   Scheduler& scheduler() { return scheduler_; }
   EventSink& events() { return events_; }
   void close();
 
  private:
+  void startSync(store::Database& db);
+
   Scheduler& scheduler_;
   EventSink& events_;
   analysis::EntityCalculator calculator_;
@@ -85,6 +90,8 @@ class AppServices {
   std::unique_ptr<store::CleanupPass> cleanup_;
   // Built last and stopped first: it reads the key-value store through data().
   std::unique_ptr<AccountServices> account_;
+  // Built with the data services, stopped before the account it pushes for.
+  std::unique_ptr<sync::SyncEngine> sync_;
 };
 
 }  // namespace varlune::app

@@ -13,6 +13,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerVersionMethods(table, services);
   registerBackupMethods(table, services);
   registerAuthMethods(table, context, services);
+  registerSyncMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 

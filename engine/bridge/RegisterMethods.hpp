@@ -16,6 +16,7 @@ void registerWorkspaceMethods(MethodTable& table, app::AppServices& services);
 void registerVersionMethods(MethodTable& table, app::AppServices& services);
 void registerBackupMethods(MethodTable& table, app::AppServices& services);
 void registerAuthMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
+void registerSyncMethods(MethodTable& table, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);

@@ -4,6 +4,7 @@ import type { EngineBridge } from '../bridgeTypes';
 import type { AppUser } from './auth';
 import type { ConnectionState } from './connection';
 import type { ScriptSaved } from './scripts';
+import type { SyncConflict, SyncFullSyncEvent, SyncStatus } from './sync';
 import type { VersionsChanged } from './versions';
 
 export interface EngineEvents {
@@ -17,6 +18,12 @@ export interface EngineEvents {
   'connection.changed': { state: ConnectionState; previous: ConnectionState };
   /** A message the writer should see once, as a toast; `key` is a localisation key (namespace.dotted.key). */
   notice: Notice;
+  /** The sync status changed (after a push run, a settle, a queue flush): the same data as sync.status. */
+  'sync.changed': SyncStatus;
+  /** The server's copy of a record won over local changes; the local text was kept as a version. */
+  'sync.conflict': SyncConflict;
+  /** A full sync started, completed (reload the project tree) or failed. */
+  'sync.fullSync': SyncFullSyncEvent;
 }
 
 export type AuthEvent = 'SIGNED_IN' | 'SIGNED_OUT' | 'TOKEN_REFRESHED' | 'USER_UPDATED' | 'PASSWORD_RECOVERY';
@@ -47,6 +54,9 @@ export const engineEventNames: readonly EngineEventName[] = [
   'auth.changed',
   'connection.changed',
   'notice',
+  'sync.changed',
+  'sync.conflict',
+  'sync.fullSync',
 ];
 
 export function subscribeTo<Name extends EngineEventName>(

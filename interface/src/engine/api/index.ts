@@ -22,6 +22,7 @@ import { scenesMethods } from './scenes';
 import { scriptMetadataMethods } from './scriptMetadata';
 import { scriptsMethods } from './scripts';
 import { searchMethods } from './search';
+import { syncMethods } from './sync';
 import { userPreferencesMethods } from './userPreferences';
 import { versionsMethods } from './versions';
 import { workspaceMethods } from './workspace';
@@ -51,6 +52,7 @@ export const engineAreas = {
   interchange: interchangeMethods,
   versions: versionsMethods,
   backup: backupMethods,
+  sync: syncMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -87,3 +89,11 @@ export type {
   BackupImportMode,
   BackupImportResult,
 } from './backup';
+export type {
+  SyncStatus,
+  SyncFailedItem,
+  SyncOperation,
+  SyncQueueItem,
+  SyncConflict,
+  SyncFullSyncEvent,
+} from './sync';
