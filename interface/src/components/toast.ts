@@ -12,6 +12,8 @@ export interface ToastOptions {
   /** A second line: a key of the toasts table or a value. */
   description?: ToastsKey | { value: string };
   action?: { label: ToastsKey; onClick: () => void };
+  /** How long it stays, in ms (sonner's default when left out). */
+  duration?: number;
 }
 
 function piece(part: ToastsKey | number | { value: string }): string {
@@ -29,6 +31,7 @@ function options(extra: ToastOptions | undefined) {
   return {
     description: extra.description === undefined ? undefined : piece(extra.description),
     action: extra.action === undefined ? undefined : { label: piece(extra.action.label), onClick: extra.action.onClick },
+    duration: extra.duration,
   };
 }
 

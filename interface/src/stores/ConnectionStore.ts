@@ -49,8 +49,3 @@ export function followConnection(onChange: (state: ConnectionState, previous: Co
     })
     .catch((error: unknown) => console.error('[ConnectionHealth] Could not read the connection state:', error));
 }
-
-/** Asks the engine for a check now (the writer clicked the indicator). */
-export function checkConnectionNow(): void {
-  void workspaceApi().connection.check().catch((error: unknown) => console.error('[ConnectionHealth] Manual health check failed:', error));
-}

@@ -111,12 +111,9 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
     await toastWith(page, 'Account created, Ada Lovelace!');
     await dialog.waitFor({ state: 'detached' });
     assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AL Ada Lovelace');
-    // The indicator shows the account's connection; a click checks now (in one run of many the first state was
-    // missed and the indicator stayed behind: the click is the writer's way to ask, and must end "online").
-    const indicator = page.getByTestId('connection-indicator');
-    await page.locator('[data-testid="connection-indicator"]:not([data-state="guest"])').waitFor();
-    if ((await indicator.getAttribute('data-state')) !== 'online') await indicator.click();
-    await page.locator('[data-testid="connection-indicator"][data-state="online"]').waitFor();
+    // The cloud state beside the user menu: the account's first sync ends "Synced" (the indicator reads the engine's
+    // status, connection included, every few seconds, so a missed event does not leave it behind).
+    await page.locator('[data-testid="sync-indicator"][data-state="synced"]').waitFor({ timeout: 30_000 });
 
     // The Profile tab: a new name reaches the header.
     await openUserMenuItem(page, 'Profile');

@@ -1,8 +1,8 @@
-// The main sidebar's header: the user button with its menu, and beside it the connection state (not while the
-// user is being established).
+// The main sidebar's header: the user button with its menu, and beside it the cloud state (not while the user is
+// being established). The sync indicator is the one cloud state a writer sees: it includes a lost connection.
 import type { JSX } from 'react';
 import { useUserStore } from '../../stores/UserStore';
-import { ConnectionIndicator } from './ConnectionIndicator';
+import { SyncIndicator } from '../sync/SyncIndicator';
 import { UserMenu } from './UserMenu';
 import './account.css';
 
@@ -11,7 +11,7 @@ export function SidebarHeader(): JSX.Element {
   return (
     <div className="sidebar-header">
       <UserMenu />
-      {!loading && <ConnectionIndicator />}
+      {!loading && <SyncIndicator />}
     </div>
   );
 }

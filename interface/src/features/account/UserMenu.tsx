@@ -1,5 +1,6 @@
-// The user button of the main sidebar's header and its menu: who is signed in ("Guest" without an account), the
-// entry to sign in or to the profile, the theme and language submenus, and "Log out" at the bottom for an account.
+// The user button of the main sidebar's header and its menu: who is signed in ("Guest" without an account) with the
+// sync state in a short line, the entry to sign in or to the profile, the theme and language submenus, and "Log out"
+// at the bottom for an account.
 import type { JSX } from 'react';
 import * as RadixMenu from '@radix-ui/react-dropdown-menu';
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../../components/Menu';
@@ -9,6 +10,7 @@ import { useT } from '../../i18n';
 import { LanguageSubmenu, ThemeSubmenu } from '../../shell/theme/AppearanceMenus';
 import { useUIStore } from '../../stores/UIStore';
 import { useUserStore } from '../../stores/UserStore';
+import { useSyncIndicator } from '../sync/useSyncIndicator';
 import { userInitials } from './userDisplay';
 
 export async function logOutFromMenu(): Promise<void> {
@@ -31,6 +33,7 @@ export function UserMenu(): JSX.Element {
   const name = authenticated && user !== null ? user.name : t('mainSidebar.userMenu.guest');
   const secondLine = authenticated && user !== null ? user.email : t('mainSidebar.userMenu.signInToSync');
   const initials = userInitials(user, authenticated);
+  const sync = useSyncIndicator();
 
   if (loading) {
     return (
@@ -61,6 +64,9 @@ export function UserMenu(): JSX.Element {
                 {name}
               </span>
               <span className="user-menu__second">{secondLine}</span>
+              <span className={`user-menu__sync user-menu__sync--${sync.state}`} data-testid="user-menu-sync">
+                {sync.label}
+              </span>
             </span>
           </span>
         </RadixMenu.Label>

@@ -1,4 +1,4 @@
-// The account feature in the shell: the sidebar header (user menu and connection state), the sign-in dialog, the
+// The account feature in the shell: the sidebar header (user menu and sync state), the sign-in dialog, the
 // followers of the account's events, and the Profile tab of Settings.
 import { registerShellSlots } from '../../shell/shellSlots';
 import { registerSettingsTab } from '../settings/settingsTabs';

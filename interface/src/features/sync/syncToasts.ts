@@ -1,0 +1,41 @@
+// What the writer is told about sync, as toasts: each failed queue item once, a conflict the server's copy won (with
+// the way to the version that keeps the writer's text), and a first sync that could not reach the cloud.
+import { CONFIG } from '../../config/configuration';
+import { toast } from '../../components/toast';
+import type { SyncConflict, SyncFailedItem, SyncFullSyncEvent } from '../../engine/api';
+import { loadAndActivateScript } from '../../stores/scriptActivation';
+import { useScriptStore } from '../../stores/ScriptStore';
+import { useUIStore } from '../../stores/UIStore';
+
+export function announceFailure(item: SyncFailedItem): void {
+  const reason = item.error.trim();
+  toast.error(['sync.syncFailed', { value: item.collection }], {
+    description: reason === '' || reason === 'Unknown error' ? 'sync.failedToSyncMultipleAttempts' : { value: reason },
+    duration: CONFIG.SYNC_FAILURE_TOAST_MS,
+  });
+}
+
+/** Opens the script's history panel, opening the script first when another one is active. */
+async function showHistoryOf(scriptId: string): Promise<void> {
+  if (useScriptStore.getState().activeScriptId !== scriptId) {
+    const opened = await loadAndActivateScript(scriptId);
+    if (!opened.success) return;
+    useUIStore.getState().navigateToScript();
+  }
+  useUIStore.getState().setShowHistoryPanel(true);
+}
+
+export function announceConflict(conflict: SyncConflict): void {
+  const keptAsVersion = conflict.versionId !== undefined && conflict.collection === 'scripts';
+  const title = conflict.title?.trim() ?? '';
+  toast.warning(title === '' ? 'sync.editedElsewhere' : ['sync.editedElsewhereColon', { value: title }], {
+    description: keptAsVersion ? 'sync.otherTextKept' : 'sync.otherChangesKept',
+    duration: CONFIG.SYNC_FAILURE_TOAST_MS,
+    action: keptAsVersion ? { label: 'sync.showHistory', onClick: () => void showHistoryOf(conflict.recordId) } : undefined,
+  });
+}
+
+/** A failed first sync (start-up or sign-in): the writer keeps working on local data. Later ones stay quiet. */
+export function announceFullSync(event: SyncFullSyncEvent): void {
+  if (event.phase === 'failed' && event.initial) toast.warning('sync.cloudSyncUnavailable');
+}
