@@ -111,9 +111,12 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
     await toastWith(page, 'Account created, Ada Lovelace!');
     await dialog.waitFor({ state: 'detached' });
     assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AL Ada Lovelace');
-    // The cloud state beside the user menu: the account's first sync ends "Synced" (the indicator reads the engine's
-    // status, connection included, every few seconds, so a missed event does not leave it behind).
-    await page.locator('[data-testid="sync-indicator"][data-state="synced"]').waitFor({ timeout: 30_000 });
+    // The cloud state beside the user menu leaves the guest's "Offline" for a state that needs a status reading with
+    // the backend reached (the indicator reads the engine's status, connection included, every few seconds, so a
+    // missed event does not leave it behind). The sync test follows it to "Synced".
+    await page
+      .locator('[data-testid="sync-indicator"]:is([data-state="synced"], [data-state="pending"], [data-state="failed"])')
+      .waitFor({ timeout: 30_000 });
 
     // The Profile tab: a new name reaches the header.
     await openUserMenuItem(page, 'Profile');
