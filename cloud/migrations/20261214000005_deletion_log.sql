@@ -39,8 +39,14 @@ security definer
 set search_path = ''
 as $$
 declare
-  v_owner uuid := (pg_catalog.to_jsonb(old) ->> tg_argv[0])::uuid;
+  v_owner uuid;
 begin
+  -- Only the branch taken is evaluated, so each table names the owner column it has (no copy of the whole row).
+  if tg_argv[0] = 'user_id' then
+    v_owner := old.user_id;
+  else
+    v_owner := old.owner_id;
+  end if;
   -- The account is being deleted along with its rows: nothing is left to tell.
   if not exists (select 1 from auth.users u where u.id = v_owner) then
     return old;
@@ -59,11 +65,16 @@ language plpgsql
 security definer
 set search_path = ''
 as $$
+declare
+  v_owner uuid;
 begin
+  if tg_argv[0] = 'user_id' then
+    v_owner := new.user_id;
+  else
+    v_owner := new.owner_id;
+  end if;
   delete from public.deleted_records d
-  where d.owner_id = (pg_catalog.to_jsonb(new) ->> tg_argv[0])::uuid
-    and d.table_name = tg_table_name
-    and d.record_id = new.id;
+  where d.owner_id = v_owner and d.table_name = tg_table_name and d.record_id = new.id;
   return new;
 end;
 $$;
