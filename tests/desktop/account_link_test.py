@@ -5,7 +5,8 @@ Against the cloud stand-in (which asks for confirmation and writes its emails to
 signs up with the desktop's own link origin; the emailed link, opened as a browser would, answers with a redirect to
 "varlune://app/auth/callback#access_token=..."; the desktop starts `varlune <that link>`, which hands it to the open
 window and ends at once; the window saves, opens the callback page, which confirms the account and returns to the
-workspace signed in. A link to anything else is refused by the start and never reaches the window.
+workspace signed in, showing the account's cloud state; signing out and in again reaches the window's page. A link
+to anything else is refused by the start and never reaches the window.
 
 usage: account_link_test.py VARLUNE_BINARY   (under with-mailbox.sh and with-cloud.sh)
 """
@@ -107,6 +108,21 @@ def main():
         current = bridge_call(session, "auth.currentUser", {})
         check(current.get("result", {}).get("user", {}).get("email") == email,
               "the engine's current user is the confirmed account")
+        indicator = lambda: session.script(
+            "const i = document.querySelector('[data-testid=sync-indicator]'); return i ? i.dataset.state : null")
+        state = wait_for(lambda: (lambda s: s if s not in (None, "offline", "disconnected") else None)(indicator()), 30,
+                         "the sync indicator to reach the backend")
+        check(state in ("synced", "pending", "syncing"), f"the window shows the account's cloud state ({state})")
+
+        # Signing out and in again reaches the page in the window through the engine's events.
+        bridge_call(session, "auth.signOut", {})
+        check(wait_for(lambda: "Guest" in (session.script(
+            "const b = document.querySelector('[data-testid=user-button]'); return b ? b.innerText : ''") or ""), 30,
+            "the guest after signing out") is True, "after signing out the window shows the guest")
+        again = bridge_call(session, "auth.signIn", {"email": email, "password": "engine"})
+        check(again.get("result", {}).get("success") is True, f"signing in again succeeds ({again})")
+        check(wait_for(signed_in, 30, "the account after signing in") is True,
+              "after signing in the window shows the account again")
         session.close_window()
     finally:
         if desktop is not None:
