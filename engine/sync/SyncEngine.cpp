@@ -128,6 +128,8 @@ Json SyncEngine::status() {
   auto counts = queueCounts(deps_.database);
   Json answer = counts ? counts.value() : Json{{"pending", 0}, {"failed", 0}, {"failedItems", Json::array()}};
   if (!counts) log::error(kPrefix, "Error reading the sync queue:", counts.error());
+  // Changes still gathering in the batch are pending too.
+  answer["pending"] = answer["pending"].get<std::int64_t>() + static_cast<std::int64_t>(deps_.queue.pendingBatchSize());
   answer["connection"] = connectionName(deps_.health.state());
   answer["syncInProgress"] = runInProgress() || fullSyncRunning_;
   answer["fullSyncInProgress"] = fullSyncRunning_;
@@ -175,6 +177,9 @@ bool SyncEngine::requestRun() {
     rerunRequested_ = true;  // the run under way may have read the queue before this change
     return true;
   }
+  // Requests within SYNC_DEBOUNCE_TIME of the first one join its run; a later request does not push the run back,
+  // so a writer who keeps typing (a flush every few hundred ms) still sees their work go up.
+  if (debounce_.pending()) return true;
   std::weak_ptr<bool> alive = alive_;
   debounce_.request([this, alive] {
     if (alive.lock()) startRun({}, true);
@@ -474,7 +479,10 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
         }
       }
     }
-    conflictEvents[index] = std::move(event);
+    // The writer hears of the records that hold their words; derived records follow their script silently.
+    if (record.collection == Collection::Scripts || record.collection == Collection::Notes) {
+      conflictEvents[index] = std::move(event);
+    }
     run->conflicted.emplace(record.collection, record.recordId);
   }
 
