@@ -1,6 +1,6 @@
 #include "engine/account/CurlHttpClient.hpp"
 
-#include <curl/curl.h>
+#include "engine/account/CurlLibrary.hpp"
 
 #include <chrono>
 #include <map>
@@ -22,16 +22,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
-std::once_flag globalInit;
-
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(Scheduler& scheduler) : scheduler_(scheduler) {
-  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURLM* multi = curl_multi_init();
-  wakeHandle_ = multi;
-  worker_ = std::thread([this] { run(); });
-}
+CurlHttpClient::CurlHttpClient(Scheduler& scheduler) : scheduler_(scheduler) {}
 
 CurlHttpClient::~CurlHttpClient() { shutdown(); }
 
@@ -42,21 +35,48 @@ void CurlHttpClient::shutdown() {
     if (stopping_) return;
     stopping_ = true;
   }
-  curl_multi_wakeup(static_cast<CURLM*>(wakeHandle_));
+  if (!curl_) return;  // never started
+  curl_->multiWakeup(static_cast<CURLM*>(wakeHandle_));
   if (worker_.joinable()) worker_.join();
-  curl_multi_cleanup(static_cast<CURLM*>(wakeHandle_));
+  curl_->multiCleanup(static_cast<CURLM*>(wakeHandle_));
+}
+
+Status CurlHttpClient::start() {
+  if (curl_) return ok();
+  auto library = curlLibrary();
+  if (!library) return Status::failure(library.error());
+  CURLM* multi = library.value()->multiInit();
+  if (!multi) return Status::failure("libcurl could not make a transfer handle");
+  curl_ = library.value();
+  wakeHandle_ = multi;
+  worker_ = std::thread([this] { run(); });
+  return ok();
 }
 
 void CurlHttpClient::send(HttpRequest request, Done done) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;
+  }
+  if (Status started = start(); !started) {
+    // Answered like any transfer that could not reach the server, and later, never inside the caller's call.
+    HttpResponse response;
+    response.failure = started.error();
+    std::weak_ptr<bool> alive = alive_;
+    scheduler_.post([alive, done = std::move(done), response = std::move(response)]() mutable {
+      if (alive.lock()) done(std::move(response));
+    });
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     incoming_.push_back(Pending{std::move(request), std::move(done)});
   }
-  curl_multi_wakeup(static_cast<CURLM*>(wakeHandle_));
+  curl_->multiWakeup(static_cast<CURLM*>(wakeHandle_));
 }
 
 void CurlHttpClient::run() {
+  const CurlLibrary& curl = *curl_;
   CURLM* multi = static_cast<CURLM*>(wakeHandle_);
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
   std::weak_ptr<bool> alive = alive_;
@@ -75,40 +95,40 @@ void CurlHttpClient::run() {
       fresh.swap(incoming_);
     }
     for (Pending& pending : fresh) {
-      CURL* easy = curl_easy_init();
+      CURL* easy = curl.easyInit();
       auto transfer = std::make_unique<Transfer>();
       transfer->done = std::move(pending.done);
       transfer->body = std::move(pending.request.body);
       transfer->timeoutMs = pending.request.timeoutMs;
       transfer->started = std::chrono::steady_clock::now();
       for (const auto& [name, value] : pending.request.headers) {
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = curl.slistAppend(transfer->headers, (name + ": " + value).c_str());
       }
-      curl_easy_setopt(easy, CURLOPT_URL, pending.request.url.c_str());
-      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(pending.request.timeoutMs));
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-      curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-      curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+      curl.easySetopt(easy, CURLOPT_URL, pending.request.url.c_str());
+      curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+      curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+      curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+      curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(pending.request.timeoutMs));
+      curl.easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+      curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, collect);
+      curl.easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+      curl.easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
       const std::string& method = pending.request.method;
       if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
       } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+        curl.easySetopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, transfer->body.data());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
       }
-      curl_multi_add_handle(multi, easy);
+      curl.multiAddHandle(multi, easy);
       transfers.emplace(easy, std::move(transfer));
     }
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl.multiPerform(multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl.multiInfoRead(multi, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       auto found = transfers.find(easy);
@@ -120,28 +140,28 @@ void CurlHttpClient::run() {
       const CURLcode code = message->data.result;
       if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         response.answered = true;
         response.status = static_cast<int>(status);
         response.body = std::move(transfer.received);
       } else {
         response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-        response.failure = curl_easy_strerror(code);
+        response.failure = curl.easyStrerror(code);
       }
-      curl_multi_remove_handle(multi, easy);
-      curl_slist_free_all(transfer.headers);
-      curl_easy_cleanup(easy);
+      curl.multiRemoveHandle(multi, easy);
+      curl.slistFreeAll(transfer.headers);
+      curl.easyCleanup(easy);
       HttpTransport::Done done = std::move(transfer.done);
       transfers.erase(found);
       deliver(std::move(done), std::move(response));
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    curl.multiPoll(multi, nullptr, 0, 1000, nullptr);
   }
 
   for (auto& [easy, transfer] : transfers) {
-    curl_multi_remove_handle(multi, easy);
-    curl_slist_free_all(transfer->headers);
-    curl_easy_cleanup(easy);
+    curl.multiRemoveHandle(multi, easy);
+    curl.slistFreeAll(transfer->headers);
+    curl.easyCleanup(easy);
   }
 }
 

@@ -2,9 +2,12 @@
 // stuck requests never hold the engine loop, and many can run at once. Each transfer's time limit is curl's own
 // (CURLOPT_TIMEOUT_MS), which aborts the transfer, so a late answer can never arrive after its timeout was
 // reported. Answers are posted to the loop through the scheduler; after shutdown nothing more is delivered.
+// libcurl is opened and the worker started by the first request, so a run that never goes online pays for neither;
+// where libcurl cannot be opened, every request answers as unreachable with the reason.
 #pragma once
 
 #include "engine/account/HttpTransport.hpp"
+#include "engine/common/Result.hpp"
 #include "engine/common/Scheduler.hpp"
 
 #include <condition_variable>
@@ -14,6 +17,8 @@
 #include <thread>
 
 namespace varlune::account {
+
+struct CurlLibrary;
 
 class CurlHttpClient final : public HttpTransport {
  public:
@@ -31,6 +36,7 @@ class CurlHttpClient final : public HttpTransport {
     HttpRequest request;
     Done done;
   };
+  Status start();  // on the loop thread, at the first request
   void run();
 
   Scheduler& scheduler_;
@@ -38,6 +44,7 @@ class CurlHttpClient final : public HttpTransport {
   std::mutex mutex_;
   std::deque<Pending> incoming_;
   bool stopping_ = false;
+  const CurlLibrary* curl_ = nullptr;  // set once started
   void* wakeHandle_ = nullptr;  // the multi handle, for curl_multi_wakeup
   std::thread worker_;
 };

@@ -1,11 +1,15 @@
 // The Secret Service through libsecret's synchronous calls: they talk to a local daemon over D-Bus, never to the
 // network. Secrets are stored under the schema "com.peltrove.varlune.Session" with two attributes: the secret's
-// name and the data folder it belongs to.
+// name and the data folder it belongs to. libsecret is opened at run time, not linked (it brings GLib, GIO and
+// libgcrypt): the first session lookup opens it, and where it cannot be opened the session stays in memory.
 #include "engine/account/SecretStore.hpp"
 
 #include "engine/common/Log.hpp"
+#include "engine/common/SharedLibrary.hpp"
 
 #include <libsecret/secret.h>
+
+#include <optional>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,24 +30,55 @@ const SecretSchema* sessionSchema() {
   return &schema;
 }
 
-std::string takeError(GError* error) {
+// The functions called here, from libsecret and the GLib it depends on.
+struct SecretLibrary {
+  decltype(&::secret_password_lookup_sync) lookup;
+  decltype(&::secret_password_store_sync) store;
+  decltype(&::secret_password_clear_sync) clear;
+  decltype(&::secret_password_free) free;
+  decltype(&::g_error_free) errorFree;
+};
+
+Result<const SecretLibrary*> openSecretLibrary() {
+  static std::optional<SharedLibrary> library;  // kept open for the life of the process
+  auto opened = SharedLibrary::open({"libsecret-1.so.0", "libsecret-1.so"});
+  if (!opened) return Result<const SecretLibrary*>::failure("libsecret could not be loaded: " + opened.error());
+  library.emplace(std::move(opened).value());
+  SharedLibrary& l = *library;
+  static SecretLibrary secret{
+      l.function<decltype(SecretLibrary::lookup)>("secret_password_lookup_sync"),
+      l.function<decltype(SecretLibrary::store)>("secret_password_store_sync"),
+      l.function<decltype(SecretLibrary::clear)>("secret_password_clear_sync"),
+      l.function<decltype(SecretLibrary::free)>("secret_password_free"),
+      l.function<decltype(SecretLibrary::errorFree)>("g_error_free"),
+  };
+  if (!l.missing().empty()) return Result<const SecretLibrary*>::failure("libsecret lacks " + l.missing());
+  return &secret;
+}
+
+Result<const SecretLibrary*> secretLibrary() {
+  static const Result<const SecretLibrary*> loaded = openSecretLibrary();
+  return loaded;
+}
+
+std::string takeError(const SecretLibrary& secret, GError* error) {
   std::string message = error && error->message ? error->message : "unknown Secret Service error";
-  if (error) g_error_free(error);
+  if (error) secret.errorFree(error);
   return message;
 }
 
 class SystemSecretStore final : public SecretStore {
  public:
-  explicit SystemSecretStore(std::string profile) : profile_(std::move(profile)) {}
+  SystemSecretStore(const SecretLibrary& secret, std::string profile) : secret_(secret), profile_(std::move(profile)) {}
 
   Result<std::optional<std::string>> load(const std::string& name) override {
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(sessionSchema(), nullptr, &error, "name", name.c_str(), "profile",
+    gchar* secret = secret_.lookup(sessionSchema(), nullptr, &error, "name", name.c_str(), "profile",
                                                 profile_.c_str(), nullptr);
-    if (error) return Result<std::optional<std::string>>::failure(takeError(error));
+    if (error) return Result<std::optional<std::string>>::failure(takeError(secret_, error));
     if (!secret) return std::optional<std::string>();
     std::string value(secret);
-    secret_password_free(secret);
+    secret_.free(secret);
     return std::optional<std::string>(std::move(value));
   }
 
@@ -51,24 +86,25 @@ class SystemSecretStore final : public SecretStore {
     GError* error = nullptr;
     const std::string label = "Varlune session (" + profile_ + ")";
     const gboolean stored =
-        secret_password_store_sync(sessionSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+        secret_.store(sessionSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
                                    &error, "name", name.c_str(), "profile", profile_.c_str(), nullptr);
-    if (error) return Status::failure(takeError(error));
+    if (error) return Status::failure(takeError(secret_, error));
     if (!stored) return Status::failure("the Secret Service did not store the session");
     return ok();
   }
 
   Status remove(const std::string& name) override {
     GError* error = nullptr;
-    secret_password_clear_sync(sessionSchema(), nullptr, &error, "name", name.c_str(), "profile", profile_.c_str(),
+    secret_.clear(sessionSchema(), nullptr, &error, "name", name.c_str(), "profile", profile_.c_str(),
                                nullptr);
-    if (error) return Status::failure(takeError(error));
+    if (error) return Status::failure(takeError(secret_, error));
     return ok();
   }
 
   bool persistent() const override { return true; }
 
  private:
+  const SecretLibrary& secret_;
   std::string profile_;
 };
 
@@ -78,9 +114,14 @@ std::unique_ptr<SecretStore> openSystemSecretStore(const std::filesystem::path& 
   // Without a session bus libsecret would try to start one; there is no Secret Service to find then anyway.
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!bus || !*bus) return nullptr;
+  auto secret = secretLibrary();
+  if (!secret) {
+    log::warn(kPrefix, secret.error() + "; the session is kept in memory only");
+    return nullptr;
+  }
   std::error_code ignored;
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(dataFolder, ignored);
-  auto store = std::make_unique<SystemSecretStore>(canonical.empty() ? dataFolder.string() : canonical.string());
+  auto store = std::make_unique<SystemSecretStore>(*secret.value(), canonical.empty() ? dataFolder.string() : canonical.string());
   // A lookup that answers (found or not) proves a Secret Service is there and usable.
   auto probe = store->load("probe");
   if (!probe) {

@@ -1,16 +1,21 @@
 // varlune: the desktop program. One window labelled "main" shows the interface, served from the asset table this
 // executable carries; the interface talks to the engine through the bridge. The window's geometry is read from
-// ".window-state.json" at start and written back at exit. No command-line arguments are read.
+// ".window-state.json" at start and written back at exit. The one argument read is a link into the program
+// (`varlune varlune://app/auth/callback?...`, as the desktop starts it for the account's email links): handed to
+// the window already open for the same data folder, or opened by this one when none is.
 #include "engine/bridge/AppFolders.hpp"
 #include "engine/bridge/Engine.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "host/assets/AssetStore.hpp"
+#include "host/links/AppLinks.hpp"
+#include "host/links/LinkRelay.hpp"
 #include "host/platform/DesktopShell.hpp"
 #include "host/window/WindowState.hpp"
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 const varlune::host::AssetTable& interfaceAssets();
@@ -33,7 +38,12 @@ ShellResponse serveAsset(const AssetStore& assets, const std::string& path) {
   return response;
 }
 
-Status run() {
+// The page opens each link the relay accepts: it saves what is pending first, then goes to the link's page.
+std::string linkEvent(const std::string& target) {
+  return bridge::Json{{"event", "desktop.link"}, {"data", {{"target", target}}}}.dump();
+}
+
+Status run(const std::optional<std::string>& linkTarget) {
   const std::filesystem::path stateFile = bridge::configFolder() / kWindowStateFileName;
   WindowStates states = readWindowStates(stateFile);
   const std::optional<WindowState> saved =
@@ -41,6 +51,17 @@ Status run() {
 
   const std::filesystem::path dataFolder = bridge::defaultDataFolder();
   bridge::Engine engine(dataFolder);
+  // Links handed over by later starts reach the page through the event channel, once it is connected.
+  std::mutex pushMutex;
+  std::function<void(std::string)> pushToPage;
+  LinkRelay relay;
+  if (Status listening = relay.listen(linkSocketPath(dataFolder), [&pushMutex, &pushToPage](std::string target) {
+        std::lock_guard lock(pushMutex);
+        if (pushToPage) pushToPage(linkEvent(target));
+      });
+      !listening) {
+    log::warn("[Host]", "Links from other starts will not reach this window: " + listening.error());
+  }
   AssetStore assets(interfaceAssets(), SecurityPolicy::configured());
   if (interfaceAssets().find("/index.html") == nullptr) {
     log::error("[Host]", "This build carries no interface; run tools/build.sh to embed it.");
@@ -56,6 +77,7 @@ Status run() {
   options.height = kFirstHeight;
   options.scheme = "app";
   options.host = "localhost";
+  if (linkTarget) options.entryPath = *linkTarget;
   options.storageFolder = dataFolder / "webview";
   // A WebDriver session may drive the window only when the environment asks for it (the desktop tests).
   options.allowAutomation = std::getenv("VARLUNE_ALLOW_AUTOMATION") != nullptr;
@@ -69,7 +91,11 @@ Status run() {
   hooks.call = [&engine](std::string request, std::function<void(std::string)> reply) {
     engine.call(std::move(request), std::move(reply));
   };
-  hooks.connectEvents = [&engine, &events](std::function<void(std::string)> push) {
+  hooks.connectEvents = [&engine, &events, &pushMutex, &pushToPage](std::function<void(std::string)> push) {
+    {
+      std::lock_guard lock(pushMutex);
+      pushToPage = push;
+    }
     events = engine.events().subscribe([push](std::string_view event, const nlohmann::ordered_json& data) {
       push(bridge::Json{{"event", event}, {"data", data}}.dump(-1, ' ', false, bridge::Json::error_handler_t::replace));
     });
@@ -102,8 +128,20 @@ Status run() {
 }  // namespace
 }  // namespace varlune::host
 
-int main() {
-  varlune::Status status = varlune::host::run();
+int main(int argc, char** argv) {
+  std::optional<std::string> linkTarget;
+  if (argc > 1) {
+    const std::string link = argv[1];
+    linkTarget = varlune::host::appLinkTarget(link);
+    if (!linkTarget) {
+      std::cerr << "error: the program does not open this link" << std::endl;
+      return 2;
+    }
+    // A window is open for this data folder: it takes the link, and this start ends here.
+    const auto socket = varlune::host::linkSocketPath(varlune::bridge::defaultDataFolder());
+    if (!socket.empty() && varlune::host::handOverLink(socket, link)) return 0;
+  }
+  varlune::Status status = varlune::host::run(linkTarget);
   if (!status) {
     std::cerr << "error: an error occurred while running the application: " << status.error() << std::endl;
     return 1;

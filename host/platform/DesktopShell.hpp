@@ -29,6 +29,7 @@ struct ShellOptions {
   int height = 0;
   std::string scheme;  // the interface's origin is <scheme>://<host>/
   std::string host;
+  std::string entryPath = "/";          // the page the window opens first
   std::filesystem::path storageFolder;  // the web view's own storage
   bool allowAutomation = false;         // let a WebDriver session drive the main view
   std::string iconPath;                 // a PNG of the interface's origin shown as the window's icon

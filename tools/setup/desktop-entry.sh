@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs Varlune's launcher for the current user: a .desktop entry that starts the built window, and the
+# Installs Varlune's launcher for the current user: a .desktop entry that starts the built window (and opens the
+# program's own links, those of the account's emails), and the
 # application icon in every size the interface's build draws. Only the user's own folders are written (no root):
 # ${XDG_DATA_HOME:-~/.local/share}/applications and .../icons/hicolor. Safe to run again.
 #
@@ -13,6 +14,8 @@ CONFIG="$ROOT/engine/config/configuration.json"
 # The identifier names the entry, the icon and the window's class (the program sets it as its name).
 APP_ID="$(sed -n 's/^ *"APP_IDENTIFIER": *"\([^"]*\)".*/\1/p' "$CONFIG")"
 APP_NAME="$(sed -n 's/^ *"APP_NAME": *"\([^"]*\)".*/\1/p' "$CONFIG")"
+# The scheme of the links that come back into the program (the account's email links): "varlune" of "varlune://app".
+LINK_SCHEME="$(sed -n 's/^ *"DESKTOP_LINK_ORIGIN": *"\([^":]*\):.*/\1/p' "$CONFIG")"
 BINARY="$BUILD_DIR/host/varlune"
 if [ -z "$APP_ID" ] || [ ! -x "$BINARY" ]; then
   echo "[Setup] no desktop window was built; skipping the launcher"
@@ -39,16 +42,21 @@ Version=1.5
 Name=$APP_NAME
 GenericName=Screenwriting
 Comment=Write screenplays
-Exec="$BINARY"
+Exec="$BINARY" %u
 Icon=$APP_ID
 Terminal=false
 Categories=Office;TextEditor;
 StartupNotify=true
 StartupWMClass=$APP_ID
+MimeType=x-scheme-handler/$LINK_SCHEME;
 ENTRY
 mv "$entry.tmp" "$entry"
 if command -v update-desktop-database >/dev/null 2>&1; then
   update-desktop-database -q "$DATA_HOME/applications" 2>/dev/null || true
+fi
+# The program opens the links of its scheme (a start with a link hands it to the window already open).
+if command -v xdg-mime >/dev/null 2>&1; then
+  xdg-mime default "$APP_ID.desktop" "x-scheme-handler/$LINK_SCHEME" 2>/dev/null || true
 fi
 if $installed_icon && command -v gtk-update-icon-cache >/dev/null 2>&1; then
   gtk-update-icon-cache -q -t "$DATA_HOME/icons/hicolor" 2>/dev/null || true

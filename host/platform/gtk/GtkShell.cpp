@@ -384,7 +384,7 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
   gtk_widget_realize(GTK_WIDGET(shell.window));
   GtkWindowControls controls(shell.window);
   if (hooks.ready) hooks.ready(controls);
-  const std::string entry = options.scheme + "://" + options.host + "/";
+  const std::string entry = options.scheme + "://" + options.host + options.entryPath;
   webkit_web_view_load_uri(shell.view, entry.c_str());
   gtk_main();
   return ok();

@@ -6,10 +6,16 @@ import { Toaster } from '../components/Toaster';
 import { ThemeProvider } from '../shell/theme/ThemeProvider';
 import { applyInitialTheme } from '../shell/theme/themeStore';
 import { AuthCallbackPage } from './AuthCallbackPage';
+import { isDesktopShell } from '../engine/engineBridge';
+import { borrowServeToken } from '../engine/serveToken';
 import '../styles/theme.css';
 import '../styles/app.css';
 import '../styles/components.css';
 import './callback.css';
+
+// An email link opens this page in a new tab of the writer's browser; served by `varlune-cli serve`, that tab
+// borrows the bridge token of the workspace tab still open there.
+const TOKEN_WAIT_MS = 1500;
 
 applyInitialTheme();
 
@@ -17,11 +23,14 @@ const container = document.getElementById('root');
 if (container === null) {
   throw new Error('The page has no #root element');
 }
-createRoot(container).render(
-  <StrictMode>
-    <ThemeProvider>
-      <AuthCallbackPage />
-      <Toaster />
-    </ThemeProvider>
-  </StrictMode>,
+const tokenReady = isDesktopShell() ? Promise.resolve(true) : borrowServeToken(window, TOKEN_WAIT_MS);
+void tokenReady.then(() =>
+  createRoot(container).render(
+    <StrictMode>
+      <ThemeProvider>
+        <AuthCallbackPage />
+        <Toaster />
+      </ThemeProvider>
+    </StrictMode>,
+  ),
 );

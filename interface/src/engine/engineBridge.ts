@@ -7,8 +7,9 @@
 // - none: a page served without an engine (a plain static server); every call fails with "no_engine".
 import { CONFIG } from '../config/configuration';
 import { BridgeError, type BridgeAnswer, type BridgeParams, type EngineBridge, type EventListener } from './bridgeTypes';
+import { shareServeToken, takeServeToken } from './serveToken';
 
-const TOKEN_KEY = 'varlune_bridge_token';
+export { takeServeToken } from './serveToken';
 
 interface ScriptMessageHandler {
   postMessage(message: string): Promise<unknown>;
@@ -143,28 +144,16 @@ function createMissingBridge(): EngineBridge {
   };
 }
 
-/**
- * Takes the serve token from the address's fragment ("#token=..."), keeps it for this tab (reloads keep working)
- * and removes it from the address bar, so it is not copied along with the address.
- */
-export function takeServeToken(target: Window): string | null {
-  const match = /(?:^#|&)token=([0-9a-f]+)/.exec(target.location.hash);
-  if (match?.[1] !== undefined) {
-    target.sessionStorage.setItem(TOKEN_KEY, match[1]);
-    const rest = target.location.hash.replace(/(^#|&)token=[0-9a-f]+/, '$1').replace(/^#&?$/, '');
-    target.history.replaceState(target.history.state, '', target.location.pathname + target.location.search + rest);
-    return match[1];
-  }
-  return target.sessionStorage.getItem(TOKEN_KEY);
-}
-
 /** The bridge for this page: the desktop view's handler when present, else serve mode, else none. */
 export function connectEngine(target: Window = window): EngineBridge {
   const bridgeWindow = target as BridgeWindow;
   const handler = bridgeWindow.webkit?.messageHandlers?.[CONFIG.BRIDGE_MESSAGE_HANDLER];
   if (handler !== undefined) return createDesktopBridge(handler, bridgeWindow);
   const token = takeServeToken(target);
-  if (token !== null) return createHttpBridge(target.location.origin, token);
+  if (token !== null) {
+    shareServeToken(token);
+    return createHttpBridge(target.location.origin, token);
+  }
   return createMissingBridge();
 }
 

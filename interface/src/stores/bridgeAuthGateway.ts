@@ -1,8 +1,15 @@
 // The AuthGateway over the engine bridge (`auth.*` and the "auth.changed" event). The engine holds the session and
 // its tokens; nothing secret crosses the bridge except the passwords the writer types, on their way in.
+import { CONFIG } from '../config/configuration';
 import { subscribeTo } from '../engine/api';
+import { isDesktopShell } from '../engine/engineBridge';
 import type { AppUser, AuthGateway, AuthResult, ProfileResult } from './authGateway';
 import { workspaceApi, workspaceBridge } from './workspaceEngine';
+
+/** Where the backend's email links come back to: the desktop program's own origin in the window, else this page's. */
+function linkOrigin(): string {
+  return isDesktopShell() ? CONFIG.DESKTOP_LINK_ORIGIN : window.location.origin;
+}
 
 /** The anonymous user as the interface shows it: the engine's id, no email, the name "Guest". */
 export function anonymousAppUser(id: string, now = new Date()): AppUser {
@@ -34,7 +41,7 @@ export function bridgeAuthGateway(): AuthGateway {
         email,
         password,
         ...(name === null ? {} : { name }),
-        origin: window.location.origin,
+        origin: linkOrigin(),
       });
       if (!result.success) return result;
       if (result.confirmationPending || result.user === null) {

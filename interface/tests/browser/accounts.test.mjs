@@ -1,11 +1,14 @@
 // Accounts in Chromium against `varlune-cli serve`: without a backend the writer is the guest and the sign-in dialog
 // says why it cannot sign in; against the cloud stand-in (on a real PostgreSQL server) a writer signs up, renames
-// themselves, signs out (the local script stays) and signs in again. Also the Settings view's tabs by keyboard.
+// themselves, signs out (the local script stays) and signs in again; the links of the confirmation and reset emails,
+// opened in new tabs, finish their work. Also the Settings view's tabs by keyboard.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
-import { cloudUnavailable, startCloud } from './cloudStandIn.mjs';
+import { cloudUnavailable, emailLink, startCloud } from './cloudStandIn.mjs';
 import { engineCall } from './editorPage.mjs';
 import { SERVE, startServe } from './interfaceServer.mjs';
 
@@ -20,8 +23,11 @@ after(async () => {
   await browser?.close();
 });
 
-async function openWorkspace(server) {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 800 }, reducedMotion: 'reduce' });
+const PAGE_OPTIONS = { viewport: { width: 1200, height: 800 }, reducedMotion: 'reduce' };
+
+/** The workspace in a page of its own, or in a new tab of `context` (a browser window that can hold several). */
+async function openWorkspace(server, context = null) {
+  const page = context === null ? await browser.newPage(PAGE_OPTIONS) : await context.newPage();
   page.on('pageerror', (error) => console.error('[page error]', error.message));
   await page.goto(`${server.url}/#token=${server.token}`);
   await page.waitForSelector('[data-testid="script-view"] .script-editor__content');
@@ -164,5 +170,62 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
   } finally {
     await server.close();
     await cloud.stop();
+  }
+});
+
+test('email links: a sign-up waits for its confirmation, the link signs in; a reset link sets a new password', { skip: noCloud }, async () => {
+  const mailDir = mkdtempSync(path.join(tmpdir(), 'varlune-mail-'));
+  const cloud = await startCloud({ mailDir });
+  const server = await startServe({ env: { VARLUNE_SUPABASE_URL: cloud.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
+  const context = await browser.newContext(PAGE_OPTIONS);
+  try {
+    const page = await openWorkspace(server, context);
+    const email = `confirm-${process.pid}@example.com`;
+    await openUserMenuItem(page, 'Sign In / Create Account');
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('tab', { name: 'Register' }).click();
+    await dialog.getByLabel('Email').fill(email);
+    await dialog.getByLabel('Password', { exact: true }).fill('engine');
+    await dialog.getByLabel('Confirm Password').fill('engine');
+    await dialog.getByRole('button', { name: 'Create Account' }).click();
+    await page.getByTestId('check-email').filter({ hasText: email }).waitFor();
+    await dialog.getByRole('button', { name: 'OK' }).click();
+    assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'G Guest');
+
+    // The confirmation link opens in a new tab of the same browser, as from a mail program: that tab has no bridge
+    // token of its own and borrows the workspace tab's. Confirmed, it goes on to the editor as the new account, and
+    // the first tab follows.
+    const name = email.split('@')[0];
+    const confirmTab = await page.context().newPage();
+    await confirmTab.goto(await emailLink(mailDir, 'signup', email));
+    await confirmTab.locator('[data-testid="auth-callback"][data-state="success"]').waitFor();
+    await toastWith(confirmTab, 'Email confirmed successfully! Welcome!');
+    await confirmTab.waitForURL(`${server.url}/`);
+    await confirmTab.waitForSelector('[data-testid="script-view"] .script-editor__content');
+    await confirmTab.getByTestId('user-button').filter({ hasText: name }).waitFor();
+    await page.getByTestId('user-button').filter({ hasText: name }).waitFor();
+    await confirmTab.close();
+
+    // A reset link: the page asks for the new password (8 characters at least, twice the same).
+    await engineCall(server, 'auth.requestPasswordReset', { email, origin: server.url });
+    const resetTab = await page.context().newPage();
+    await resetTab.goto(await emailLink(mailDir, 'recovery', email));
+    await resetTab.locator('[data-testid="auth-callback"][data-state="recovery"]').waitFor();
+    const update = resetTab.getByRole('button', { name: 'Update password' });
+    await resetTab.getByLabel('New password').fill('short');
+    await resetTab.getByLabel('Confirm password').fill('short');
+    assert.equal(await update.isDisabled(), true, 'fewer than 8 characters cannot be sent');
+    await resetTab.getByLabel('New password').fill('a-new-long-secret');
+    await resetTab.getByLabel('Confirm password').fill('a-new-long-secret');
+    await update.click();
+    await toastWith(resetTab, 'Password updated successfully!');
+    await resetTab.waitForURL(`${server.url}/`);
+    const signIn = await engineCall(server, 'auth.signIn', { email, password: 'a-new-long-secret' });
+    assert.equal(signIn.success, true, JSON.stringify(signIn));
+  } finally {
+    await context.close();
+    await server.close();
+    await cloud.stop();
+    rmSync(mailDir, { recursive: true, force: true });
   }
 });

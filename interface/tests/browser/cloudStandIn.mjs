@@ -2,7 +2,7 @@
 // script runs a command that prints the backend's address and key and then waits for its input to close, so closing
 // it stops the stand-in and the database and removes their folder.
 import { spawn } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -23,12 +23,19 @@ export function cloudUnavailable() {
   return false;
 }
 
-/** Starts the stand-in; resolves with its `url` and publishable `apiKey`, and `stop()`. */
-export async function startCloud() {
+/**
+ * Starts the stand-in; resolves with its `url` and publishable `apiKey`, and `stop()`. With `mailDir`, sign-ups wait
+ * for their confirmation link and every email is written to that folder (read them with `emailLink`).
+ */
+export async function startCloud({ mailDir } = {}) {
+  const env = { ...process.env };
+  if (mailDir !== undefined) {
+    env.VARLUNE_CLOUD_STANDIN_ARGS = `${env.VARLUNE_CLOUD_STANDIN_ARGS ?? ''} --confirm-email on --mail-dir ${mailDir}`;
+  }
   const child = spawn(
     'bash',
     [WITH_CLOUD, STANDIN, 'sh', '-c', 'echo "cloud=$VARLUNE_CLOUD_URL key=$VARLUNE_CLOUD_API_KEY"; cat >/dev/null'],
-    { stdio: ['pipe', 'pipe', 'inherit'] },
+    { stdio: ['pipe', 'pipe', 'inherit'], env },
   );
   const started = await new Promise((resolve, reject) => {
     let printed = '';
@@ -48,4 +55,19 @@ export async function startCloud() {
         child.stdin.end();
       }),
   };
+}
+
+/** The link of the newest email of `kind` ("signup", "recovery"...) sent to `to`, waiting up to 10 s for it. */
+export async function emailLink(mailDir, kind, to) {
+  for (let waited = 0; waited < 10000; waited += 100) {
+    const mails = readdirSync(mailDir)
+      .filter((name) => name.endsWith('.json'))
+      .sort()
+      .reverse()
+      .map((name) => JSON.parse(readFileSync(path.join(mailDir, name), 'utf8')));
+    const mail = mails.find((each) => each.kind === kind && each.to === to);
+    if (mail !== undefined) return mail.link;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`no ${kind} email reached ${to}`);
 }

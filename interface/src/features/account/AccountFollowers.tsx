@@ -2,6 +2,7 @@
 // always mounted, whatever the layout shows):
 // - the connection state, with its toasts for a signed-in writer;
 // - the engine's once-only notices (for example: no keyring, so the session will not outlive this run);
+// - the email links the desktop window hands over (desktopLinks.ts);
 // - changes of the current user after start: the workspace reloads for the new user and keeps the layout.
 import { useEffect } from 'react';
 import { toast } from '../../components/toast';
@@ -11,6 +12,7 @@ import { useUserStore } from '../../stores/UserStore';
 import { workspaceBridge } from '../../stores/workspaceEngine';
 import { onCurrentUser } from '../workspace/startWorkspace';
 import { connectionToast } from './connectionToasts';
+import { followDesktopLinks } from './desktopLinks';
 
 let started = false;
 
@@ -29,6 +31,7 @@ function startFollowing(): void {
     else if (message !== null) toast.success(message);
   });
   subscribeTo(workspaceBridge(), 'notice', showNotice);
+  followDesktopLinks(workspaceBridge());
   useUserStore.subscribe((state, previous) => {
     const user = state.currentUser;
     // The first user is the workspace start's business; only a change from one user to another is handled here.
