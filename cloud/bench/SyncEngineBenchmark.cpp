@@ -198,7 +198,11 @@ int pull(const std::filesystem::path& dir) {
   std::ifstream saved(dir / "account");
   std::string email, password;
   std::size_t expected = 0;
-  saved >> email >> password >> expected;
+  std::string count;
+  std::getline(saved, email);
+  std::getline(saved, password);
+  std::getline(saved, count);
+  expected = count.empty() ? 0 : std::stoul(count);
   const std::filesystem::path folder = dir / "device-b";
   std::filesystem::remove_all(folder);
   std::size_t got = 0;

@@ -294,7 +294,9 @@ void SyncEngine::beginPush(const std::shared_ptr<SyncRun>& run) {
     return finishRun(run, ok());
   }
   const std::size_t count = run->plan.records.size();
-  const bool throttled = count > static_cast<std::size_t>(config::SYNC_THROTTLE_THRESHOLD);
+  // Runs in the background go in steps with pauses between them; the full sync, which the writer waits for, sends
+  // all its slices at once, table after table.
+  const bool throttled = run->pauseBetweenSteps && count > static_cast<std::size_t>(config::SYNC_THROTTLE_THRESHOLD);
   const std::size_t stepSize = throttled ? static_cast<std::size_t>(config::SYNC_THROTTLE_BATCH_SIZE) : count;
   for (std::size_t start = 0; start < count; start += stepSize) {
     std::vector<std::size_t> step;
