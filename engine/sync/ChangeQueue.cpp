@@ -90,8 +90,12 @@ void ChangeQueue::flush() {
     return;
   }
 
+  // Compacts when the queue passes the threshold, and again each time it has grown by the threshold since: a long
+  // offline queue of distinct records is not read whole at every flush.
+  const auto threshold = static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD);
   auto size = database_.count(Collection::SyncQueue);
-  if (size && size.value() > static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD)) {
+  if (size && size.value() <= threshold) compactedAt_ = 0;
+  if (size && size.value() > threshold && size.value() >= compactedAt_ + threshold) {
     log::info(kPrefix, fmt::format("Queue size {} exceeds threshold ({}), triggering compaction", size.value(),
                                    config::SYNC_QUEUE_COMPACTION_THRESHOLD));
     compact();
@@ -183,6 +187,7 @@ std::size_t ChangeQueue::compact() {
   }
   log::info(kPrefix, fmt::format("Queue compaction: removed {} redundant items ({} → {})", removed, all.size(),
                                  all.size() - removed));
+  compactedAt_ = all.size() - removed;
   return removed;
 }
 

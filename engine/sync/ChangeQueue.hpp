@@ -71,6 +71,7 @@ class ChangeQueue final : public store::ChangeRecorder {
   std::function<std::optional<std::string>()> writerId_;
   std::vector<Json> batch_;
   Scheduler::TimerId timer_ = 0;
+  std::size_t compactedAt_ = 0;  // the queue's size after the last compaction
 };
 
 }  // namespace varlune::sync

@@ -294,7 +294,9 @@ void SyncEngine::beginPush(const std::shared_ptr<SyncRun>& run) {
     return finishRun(run, ok());
   }
   const std::size_t count = run->plan.records.size();
-  const bool throttled = count > static_cast<std::size_t>(config::SYNC_THROTTLE_THRESHOLD);
+  // Runs in the background go in steps with pauses between them; the full sync, which the writer waits for, sends
+  // all its slices at once, table after table.
+  const bool throttled = run->pauseBetweenSteps && count > static_cast<std::size_t>(config::SYNC_THROTTLE_THRESHOLD);
   const std::size_t stepSize = throttled ? static_cast<std::size_t>(config::SYNC_THROTTLE_BATCH_SIZE) : count;
   for (std::size_t start = 0; start < count; start += stepSize) {
     std::vector<std::size_t> step;
@@ -333,32 +335,48 @@ void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
   pushUpserts(run, 0);
 }
 
+// The slices of one table, sent a few at a time so that a large push never floods the backend into time-outs.
+struct SliceFeed {
+  std::vector<std::vector<std::size_t>> slices;
+  std::size_t next = 0;
+  std::size_t outstanding = 0;
+  std::size_t table = 0;
+  std::string tableName;
+};
+
 void SyncEngine::pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table) {
   if (!*run->live) return;
   if (table >= run->upsertTables.size()) return pushDeletes(run);
-  const auto slices = sliceUpserts(run->plan.records, run->upsertTables[table]);
-  const std::string tableName(store::nameOf(run->plan.records[run->upsertTables[table].front()].collection));
-  auto outstanding = std::make_shared<std::size_t>(slices.size());
+  auto feed = std::make_shared<SliceFeed>();
+  feed->slices = sliceUpserts(run->plan.records, run->upsertTables[table]);
+  feed->outstanding = feed->slices.size();
+  feed->table = table;
+  feed->tableName = std::string(store::nameOf(run->plan.records[run->upsertTables[table].front()].collection));
+  for (int i = 0; i < config::SYNC_MAX_SLICES_IN_FLIGHT; ++i) sendSlice(run, feed);
+}
+
+void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
+  if (!*run->live || feed->next >= feed->slices.size()) return;
+  const std::vector<std::size_t>& slice = feed->slices[feed->next++];
+  Json data = Json::array();
+  for (const std::size_t index : slice) data.push_back(run->plan.records[index].wire);
   std::weak_ptr<bool> alive = alive_;
-  for (const auto& slice : slices) {
-    Json data = Json::array();
-    for (const std::size_t index : slice) data.push_back(run->plan.records[index].wire);
-    rpc_->call("bulk_upsert_with_conflict_resolution", Json{{"p_table_name", tableName}, {"p_data", std::move(data)}},
-               run->token, config::SYNC_TIMEOUT_MS, run->live,
-               [this, alive, run, slice, table, outstanding, tableName](RpcAnswer answer) {
-                 if (!alive.lock()) return;
-                 if (answer.ok && answer.body.contains("summary")) {
-                   const Json& summary = answer.body["summary"];
-                   log::info(kPrefix, fmt::format("Bulk upsert {}: {} updated, {} conflicts, {} errors", tableName,
-                                                  summary.value("updated", 0), summary.value("conflicts", 0),
-                                                  summary.value("errors", 0)));
-                 } else if (!answer.ok) {
-                   log::error(kPrefix, fmt::format("Bulk upsert error for {}:", tableName), answer.error);
-                 }
-                 settleUpserts(run, slice, answer);
-                 if (--*outstanding == 0) pushUpserts(run, table + 1);
-               });
-  }
+  rpc_->call("bulk_upsert_with_conflict_resolution",
+             Json{{"p_table_name", feed->tableName}, {"p_data", std::move(data)}}, run->token,
+             config::SYNC_TIMEOUT_MS, run->live, [this, alive, run, feed, &slice](RpcAnswer answer) {
+               if (!alive.lock()) return;
+               if (answer.ok && answer.body.contains("summary")) {
+                 const Json& summary = answer.body["summary"];
+                 log::info(kPrefix, fmt::format("Bulk upsert {}: {} updated, {} conflicts, {} errors", feed->tableName,
+                                                summary.value("updated", 0), summary.value("conflicts", 0),
+                                                summary.value("errors", 0)));
+               } else if (!answer.ok) {
+                 log::error(kPrefix, fmt::format("Bulk upsert error for {}:", feed->tableName), answer.error);
+               }
+               settleUpserts(run, slice, answer);
+               if (--feed->outstanding == 0) return pushUpserts(run, feed->table + 1);
+               sendSlice(run, feed);
+             });
 }
 
 void SyncEngine::pushDeletes(const std::shared_ptr<SyncRun>& run) {

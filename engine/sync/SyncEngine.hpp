@@ -32,6 +32,7 @@
 namespace varlune::sync {
 
 struct SyncRun;
+struct SliceFeed;
 
 class SyncEngine {
  public:
@@ -87,6 +88,7 @@ class SyncEngine {
   void beginPush(const std::shared_ptr<SyncRun>& run);
   void pushStep(const std::shared_ptr<SyncRun>& run);
   void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table);
+  void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
   void pushDeletes(const std::shared_ptr<SyncRun>& run);
   void stepDone(const std::shared_ptr<SyncRun>& run);
   void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
