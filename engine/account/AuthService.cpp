@@ -113,6 +113,7 @@ void AuthService::becomeAnonymous(const char* event) {
 void AuthService::becomeAccount(const AppUser& user, const char* event, bool validated) {
   const bool wasAnonymous = !authenticated_;
   const std::string previousId = user_ ? user_->id : std::string();
+  const bool newlyConfirmed = validated && (!validated_ || previousId != user.id);
   user_ = user;
   authenticated_ = true;
   fromCache_ = false;
@@ -123,6 +124,7 @@ void AuthService::becomeAccount(const AppUser& user, const char* event, bool val
     if (anonymous) accountArrived_(anonymous.value(), user.id);
   }
   if (event) announce(event, user.toJson(), true);
+  if (newlyConfirmed && sessionSettled_) sessionSettled_(user, startUp_ == StartUp::Running, true);
 }
 
 void AuthService::announce(const std::string& event, const Json& user, bool authenticated) {
@@ -227,6 +229,7 @@ void AuthService::fallBackToCache(const CloudAnswer& answer) {
     authenticated_ = true;
     fromCache_ = true;
     validated_ = false;
+    if (sessionSettled_) sessionSettled_(*cached, true, false);
   } else {
     log::info(kPrefix, "No cached user, using anonymous mode");
     becomeAnonymous(nullptr);

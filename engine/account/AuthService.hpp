@@ -45,6 +45,12 @@ class AuthService {
   ~AuthService();
 
   void setAccountArrived(AccountArrived hook) { accountArrived_ = std::move(hook); }
+  // Called when the server has confirmed an account's session (confirmed true: at start-up, by a sign-in or a link,
+  // or later for an account taken from the cache), and when the start-up ends with a cached account it could not
+  // confirm (confirmed false). atStartUp tells the start-up's resolution from later ones. The sync engine's full
+  // sync starts here.
+  using SessionSettled = std::function<void(const AppUser& user, bool atStartUp, bool confirmed)>;
+  void setSessionSettled(SessionSettled hook) { sessionSettled_ = std::move(hook); }
 
   // UserState JSON: {user, isAuthenticated, fromCache, configured}. The first call resolves the start-up user
   // (within AUTH_TIMEOUT_MS); later calls answer the current state.
@@ -99,6 +105,7 @@ class AuthService {
   ValuesAccess values_;
   AnonymousId anonymousId_;
   AccountArrived accountArrived_;
+  SessionSettled sessionSettled_;
 
   std::optional<AppUser> user_;
   bool authenticated_ = false;

@@ -46,6 +46,13 @@ void AppServices::startSync(store::Database& db) {
   sync_ = std::make_unique<sync::SyncEngine>(sync::SyncEngine::Dependencies{
       db, *queue_, scheduler_, events_, account.http, account.settings, account.auth, account.health,
       [this](const store::Json& localScript) { return keepConflictCopy(*data_, localScript); }});
+  // Each change item carries who wrote it: the account when one is signed in, else the anonymous writer.
+  queue_->setWriterId([&account, &db]() -> std::optional<std::string> {
+    if (account.auth.isAuthenticated() && account.auth.currentUser()) return account.auth.currentUser()->id;
+    auto anonymous = db.getValue(store::KeyValueStore::kAnonymousUserIdKey);
+    if (!anonymous) return std::nullopt;
+    return anonymous.value();
+  });
   sync_->start();
 }
 

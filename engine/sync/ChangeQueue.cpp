@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <tuple>
 #include <stdexcept>
 
 namespace varlune::sync {
@@ -55,6 +56,9 @@ Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view 
   if (data && operation != store::ChangeOperation::Delete) item["data"] = std::move(*data);
   item["retryCount"] = 0;
   item["createdAt"] = now;
+  if (writerId_) {
+    if (auto writer = writerId_()) item["accountId"] = std::move(*writer);
+  }
   batch_.push_back(std::move(item));
 
   if (batch_.size() >= static_cast<std::size_t>(config::SYNC_MAX_BATCH_SIZE)) {
@@ -86,8 +90,12 @@ void ChangeQueue::flush() {
     return;
   }
 
+  // Compacts when the queue passes the threshold, and again each time it has grown by the threshold since: a long
+  // offline queue of distinct records is not read whole at every flush.
+  const auto threshold = static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD);
   auto size = database_.count(Collection::SyncQueue);
-  if (size && size.value() > static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD)) {
+  if (size && size.value() <= threshold) compactedAt_ = 0;
+  if (size && size.value() > threshold && size.value() >= compactedAt_ + threshold) {
     log::info(kPrefix, fmt::format("Queue size {} exceeds threshold ({}), triggering compaction", size.value(),
                                    config::SYNC_QUEUE_COMPACTION_THRESHOLD));
     compact();
@@ -114,23 +122,55 @@ std::size_t ChangeQueue::compact() {
     log::error(kPrefix, "Error compacting sync queue:", items.error());
     return 0;
   }
-  // The item to keep per record: the latest creation time, and of equal times the one written last.
-  std::map<std::pair<std::string, std::string>, std::size_t> latest;
+  // One group per record and account, in write order (which is creation order): the last item is kept, and a
+  // partial last snapshot is completed from the snapshots before it (since the record's last delete).
   const auto& all = items.value();
+  std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    const auto key = std::make_pair(all[i].value("collectionName", std::string()),
-                                    all[i].value("documentId", std::string()));
-    const auto [slot, inserted] = latest.emplace(key, i);
-    if (!inserted && all[i].value("createdAt", std::int64_t{0}) >= all[slot->second].value("createdAt", std::int64_t{0})) {
-      slot->second = i;
-    }
+    groups[{all[i].value("collectionName", std::string()), all[i].value("documentId", std::string()),
+            all[i].value("accountId", std::string())}]
+        .push_back(i);
   }
   std::vector<bool> keep(all.size(), false);
-  for (const auto& [key, index] : latest) keep[index] = true;
+  std::vector<Json> completed;  // kept items whose snapshot was completed
+  for (const auto& [key, members] : groups) {
+    const std::size_t last = members.back();
+    keep[last] = true;
+    const Json& kept = all[last];
+    const auto data = kept.find("data");
+    if (members.size() < 2 || kept.value("operation", "") == "delete" || data == kept.end() ||
+        data->contains("localModifiedAt")) {
+      continue;
+    }
+    std::optional<Json> merged;
+    std::string firstOperation;
+    for (const std::size_t index : members) {
+      const Json& item = all[index];
+      if (item.value("operation", "") == "delete") {
+        merged.reset();
+        firstOperation.clear();
+        continue;
+      }
+      if (firstOperation.empty()) firstOperation = item.value("operation", "update");
+      const auto snapshot = item.find("data");
+      if (snapshot == item.end() || !snapshot->is_object()) continue;
+      if (!merged || snapshot->contains("localModifiedAt")) {
+        merged = *snapshot;
+      } else {
+        for (const auto& [field, value] : snapshot->items()) (*merged)[field] = value;
+      }
+    }
+    if (!merged) continue;
+    Json item = kept;
+    item["data"] = std::move(*merged);
+    item["operation"] = firstOperation == "create" ? "create" : item.value("operation", "update");
+    completed.push_back(std::move(item));
+  }
 
   std::size_t removed = 0;
   const std::int64_t now = scheduler_.nowMs();
   const store::WriteOutcome outcome = database_.write([&](store::Writer& writer) {
+    for (const Json& item : completed) writer.put(Collection::SyncQueue, item);
     for (std::size_t i = 0; i < all.size(); ++i) {
       if (keep[i]) continue;
       const std::string id = all[i]["id"].get<std::string>();
@@ -147,6 +187,7 @@ std::size_t ChangeQueue::compact() {
   }
   log::info(kPrefix, fmt::format("Queue compaction: removed {} redundant items ({} → {})", removed, all.size(),
                                  all.size() - removed));
+  compactedAt_ = all.size() - removed;
   return removed;
 }
 

@@ -41,12 +41,17 @@ class ChangeQueue final : public store::ChangeRecorder {
   // Writes the whole pending batch in one bulk write (falling back to one write per item), compacts the queue when
   // it has grown too large and requests a push run unless offline.
   void flush();
-  // Keeps only the latest item of each record; returns how many items were removed.
+  // Keeps only the latest item of each record and account; returns how many items were removed. A kept partial
+  // snapshot (one without localModifiedAt) takes the fields of the snapshots queued before it, so a partial update
+  // onto an unpushed create never leaves an incomplete record.
   std::size_t compact();
 
   // Called after a successful flush unless the connection is offline (set by the sync engine).
   void setPushRequester(std::function<void()> requestPush) { requestPush_ = std::move(requestPush); }
   void setOfflineCheck(std::function<bool()> isOffline) { isOffline_ = std::move(isOffline); }
+  // Who is writing now (the account, or the anonymous writer): each item carries it, so that an item is only ever
+  // pushed for the account it was written under.
+  void setWriterId(std::function<std::optional<std::string>()> writerId) { writerId_ = std::move(writerId); }
 
   std::size_t pendingBatchSize() const { return batch_.size(); }
   bool flushScheduled() const { return timer_ != 0; }
@@ -63,8 +68,10 @@ class ChangeQueue final : public store::ChangeRecorder {
   AnonymousUserId anonymousUserId_;
   std::function<void()> requestPush_;
   std::function<bool()> isOffline_;
+  std::function<std::optional<std::string>()> writerId_;
   std::vector<Json> batch_;
   Scheduler::TimerId timer_ = 0;
+  std::size_t compactedAt_ = 0;  // the queue's size after the last compaction
 };
 
 }  // namespace varlune::sync

@@ -2,12 +2,26 @@
 
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "engine/sync/PullApply.hpp"
 #include "engine/sync/SyncStatus.hpp"
+#include "engine/sync/Timestamps.hpp"
+#include "engine/sync/WireNames.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace varlune::sync {
 namespace {
 
+using store::Collection;
+
 constexpr const char* kPrefix = "[Sync]";
+constexpr const char* kEpoch = "1970-01-01T00:00:00Z";
+constexpr std::int64_t kAnnounceDelayMs = 250;
 
 const char* connectionName(account::ConnectionState state) {
   switch (state) {
@@ -17,19 +31,83 @@ const char* connectionName(account::ConnectionState state) {
   }
 }
 
+enum class Failure { Transient, ForeignKey, Permanent };
+
 }  // namespace
 
-class SyncRun {};
+// One push run: the plan it sends, its steps, and the flag that drops late answers once it has ended.
+struct SyncRun {
+  std::shared_ptr<bool> live = std::make_shared<bool>(true);
+  std::vector<SyncEngine::Done> waiters;
+  bool pauseBetweenSteps = true;
+  std::string accountId;
+  std::string token;
+  PushPlan plan;
+  std::vector<std::vector<std::size_t>> steps;
+  std::size_t step = 0;
+  std::vector<std::vector<std::size_t>> upsertTables;  // this step's upserts, one list per table in push order
+  std::map<Collection, std::vector<std::size_t>> deleteTables;
+  std::size_t synced = 0;
+  std::size_t failed = 0;
+  std::set<RecordKey> conflicted;
+  std::optional<std::string> conflictSince;  // the earliest server time among the conflicts
+  std::optional<std::int64_t> nextRetryAt;
+};
 
 SyncEngine::SyncEngine(Dependencies dependencies)
-    : deps_(std::move(dependencies)), debounce_(deps_.scheduler, config::SYNC_DEBOUNCE_TIME) {}
+    : deps_(std::move(dependencies)),
+      rpc_(std::make_unique<CloudRpc>(deps_.settings, deps_.http)),
+      debounce_(deps_.scheduler, config::SYNC_DEBOUNCE_TIME) {}
 
 SyncEngine::~SyncEngine() {
   *alive_ = false;
-  if (wake_ != 0) deps_.scheduler.cancel(wake_);
+  if (run_) *run_->live = false;
+  if (pullLive_) *pullLive_ = false;
+  deps_.queue.setPushRequester({});
+  for (auto timer : {wake_, announceTimer_, fullSyncBound_}) {
+    if (timer != 0) deps_.scheduler.cancel(timer);
+  }
 }
 
-void SyncEngine::start() { log::info(kPrefix, "Sync manager initialized"); }
+void SyncEngine::start() {
+  std::weak_ptr<bool> alive = alive_;
+  deps_.queue.setPushRequester([this, alive] {
+    if (!alive.lock()) return;
+    requestRun();
+    announceSoon();
+  });
+  deps_.queue.setOfflineCheck([this] { return deps_.health.state() == account::ConnectionState::Offline; });
+  log::info(kPrefix, "Sync manager initialized");
+}
+
+void SyncEngine::onConnectionChanged(account::ConnectionState state) {
+  if (state == account::ConnectionState::Offline) {
+    log::info(kPrefix, "Connection lost - queuing changes");
+  } else if (state == account::ConnectionState::Online || state == account::ConnectionState::Degraded) {
+    log::info(kPrefix, "Connection restored - processing sync queue");
+    requestRun();
+  }
+  announceSoon();
+}
+
+void SyncEngine::onSessionSettled(const std::string& userId, bool atStartUp, bool confirmed) {
+  if (!deps_.settings.configured()) return;
+  if (!confirmed) {
+    // A start without the server: the writer works on local data and is told so once.
+    log::error("[StatePersistence]", "Initial cloud sync failed:", "the session could not be confirmed");
+    deps_.events.emit("sync.fullSync",
+                      Json{{"phase", "failed"}, {"initial", true}, {"error", "The server could not be reached"}});
+    return;
+  }
+  log::info("[StatePersistence]", "Syncing data from cloud for authenticated user " + userId);
+  fullSync(atStartUp, config::SYNC_TIMEOUT_MS, [](Status outcome) {
+    if (outcome) {
+      log::info("[StatePersistence]", "Cloud sync completed successfully");
+    } else {
+      log::error("[StatePersistence]", "Cloud sync failed:", outcome.error());
+    }
+  });
+}
 
 std::string SyncEngine::lastSyncKey(const std::string& userId) { return "lastSyncAt:" + userId; }
 
@@ -38,19 +116,29 @@ std::optional<std::string> SyncEngine::accountId() const {
   return deps_.auth.currentUser()->id;
 }
 
-bool SyncEngine::runInProgress() const { return run_ != nullptr; }
+std::optional<std::string> SyncEngine::anonymousId() {
+  auto value = deps_.database.getValue(store::KeyValueStore::kAnonymousUserIdKey);
+  if (!value) return std::nullopt;
+  return value.value();
+}
+
+// ---- status ----------------------------------------------------------------------------------------------------
 
 Json SyncEngine::status() {
   auto counts = queueCounts(deps_.database);
   Json answer = counts ? counts.value() : Json{{"pending", 0}, {"failed", 0}, {"failedItems", Json::array()}};
   if (!counts) log::error(kPrefix, "Error reading the sync queue:", counts.error());
+  // Changes still gathering in the batch are pending too.
+  answer["pending"] = answer["pending"].get<std::int64_t>() + static_cast<std::int64_t>(deps_.queue.pendingBatchSize());
   answer["connection"] = connectionName(deps_.health.state());
   answer["syncInProgress"] = runInProgress() || fullSyncRunning_;
   answer["fullSyncInProgress"] = fullSyncRunning_;
   answer["lastSyncAt"] = nullptr;
   if (auto account = accountId()) {
-    auto state = deps_.database.get(store::Collection::SyncState, lastSyncKey(*account));
-    if (state && state.value() && state.value()->contains("lastSyncAt")) answer["lastSyncAt"] = (*state.value())["lastSyncAt"];
+    auto state = deps_.database.get(Collection::SyncState, lastSyncKey(*account));
+    if (state && state.value() && state.value()->contains("lastSyncAt")) {
+      answer["lastSyncAt"] = (*state.value())["lastSyncAt"];
+    }
   }
   return answer;
 }
@@ -64,24 +152,14 @@ Json SyncEngine::recentItems(int limit) {
   return items.value();
 }
 
-bool SyncEngine::requestRun() {
-  if (!accountId()) return false;
-  debounce_.request([this] { startRun({}); });
-  return true;
-}
-
-void SyncEngine::startRun(Done done) {
-  if (done) done(ok());
-}
-
-void SyncEngine::runNow(Done done) { startRun(std::move(done)); }
-
-void SyncEngine::fullSync(bool, std::int64_t, Done done) {
-  if (done) done(ok());
-}
-
-void SyncEngine::runEnded(Status outcome, Done done) {
-  if (done) done(outcome);
+void SyncEngine::announceSoon() {
+  if (announceTimer_ != 0) return;
+  std::weak_ptr<bool> alive = alive_;
+  announceTimer_ = deps_.scheduler.schedule(kAnnounceDelayMs, [this, alive] {
+    if (!alive.lock()) return;
+    announceTimer_ = 0;
+    announceStatus();
+  });
 }
 
 void SyncEngine::announceStatus() {
@@ -89,6 +167,614 @@ void SyncEngine::announceStatus() {
   if (now == lastAnnounced_) return;
   lastAnnounced_ = now;
   deps_.events.emit("sync.changed", now);
+}
+
+// ---- triggers and the lock ---------------------------------------------------------------------------------------
+
+bool SyncEngine::requestRun() {
+  if (!accountId()) return false;
+  if (run_) {
+    rerunRequested_ = true;  // the run under way may have read the queue before this change
+    return true;
+  }
+  // Requests within SYNC_DEBOUNCE_TIME of the first one join its run; a later request does not push the run back,
+  // so a writer who keeps typing (a flush every few hundred ms) still sees their work go up.
+  if (debounce_.pending()) return true;
+  std::weak_ptr<bool> alive = alive_;
+  debounce_.request([this, alive] {
+    if (alive.lock()) startRun({}, true);
+  });
+  return true;
+}
+
+void SyncEngine::runNow(Done done) {
+  std::vector<Done> waiters;
+  if (done) waiters.push_back(std::move(done));
+  startRun(std::move(waiters), false);
+}
+
+void SyncEngine::scheduleWake(std::int64_t at) {
+  if (wake_ != 0 && wakeAt_ <= at) return;
+  if (wake_ != 0) deps_.scheduler.cancel(wake_);
+  wakeAt_ = at;
+  std::weak_ptr<bool> alive = alive_;
+  wake_ = deps_.scheduler.schedule(std::max<std::int64_t>(at - deps_.scheduler.nowMs(), 0), [this, alive] {
+    if (!alive.lock()) return;
+    wake_ = 0;
+    requestRun();
+  });
+}
+
+void SyncEngine::startRun(std::vector<Done> waiters, bool pauseBetweenSteps) {
+  if (run_) {
+    // The lock is held: this run follows the one under way.
+    for (auto& waiter : waiters) nextRunWaiters_.push_back(std::move(waiter));
+    if (waiters.empty()) rerunRequested_ = true;
+    return;
+  }
+  const auto endAt = [&](Status outcome) {
+    for (auto& waiter : waiters) waiter(outcome);
+  };
+  if (deps_.health.state() == account::ConnectionState::Offline) {
+    log::info(kPrefix, "Skipping sync - connection is offline");
+    return endAt(ok());
+  }
+  if (!deps_.settings.configured()) {
+    log::info(kPrefix, "Skipping sync - Supabase not configured");
+    return endAt(ok());
+  }
+  const auto account = accountId();
+  if (!account || !deps_.auth.sessionValidated()) {
+    log::info(kPrefix, "No authenticated user, keeping items in queue");
+    return endAt(ok());
+  }
+  if (deps_.health.state() == account::ConnectionState::Degraded) {
+    log::info(kPrefix, "Proceeding with sync - connection is degraded (slow but available)");
+  }
+  auto run = std::make_shared<SyncRun>();
+  run->waiters = std::move(waiters);
+  run->pauseBetweenSteps = pauseBetweenSteps;
+  run->accountId = *account;
+  run_ = run;
+  rerunRequested_ = false;
+  announceSoon();
+  std::weak_ptr<bool> alive = alive_;
+  deps_.auth.accessToken([this, alive, run](account::TokenOutcome token) {
+    if (!alive.lock() || !*run->live) return;
+    if (!token.ok) {
+      if (token.timedOut) deps_.health.reportTimeout("sync-token");
+      return finishRun(run, Status::failure(token.error.empty() ? "No access token" : token.error));
+    }
+    run->token = token.accessToken;
+    beginPush(run);
+  });
+}
+
+// ---- the push ---------------------------------------------------------------------------------------------------
+
+void SyncEngine::beginPush(const std::shared_ptr<SyncRun>& run) {
+  deps_.queue.flush();
+  auto items = deps_.database.findInWriteOrder(Collection::SyncQueue);
+  if (!items) {
+    log::error(kPrefix, "Error processing sync queue:", items.error());
+    return finishRun(run, Status::failure(items.error()));
+  }
+  std::vector<Json>& all = items.value();
+  if (all.empty()) {
+    log::info(kPrefix, "Sync queue is empty");
+    return finishRun(run, ok());
+  }
+  // Items that failed for a passing reason get a fresh start now that the backend answers; parked ones do not.
+  std::vector<Json*> reset;
+  for (Json& item : all) {
+    if (item.value("retryCount", 0) >= config::MAX_RETRY_COUNT && !item.value("parked", false)) reset.push_back(&item);
+  }
+  if (!reset.empty()) {
+    log::info(kPrefix, fmt::format("Reset retry count for {} failed items (retrying now that sync is available)",
+                                   reset.size()));
+    const store::WriteOutcome written = deps_.database.write([&](store::Writer& writer) {
+      for (Json* item : reset) {
+        (*item)["retryCount"] = 0;
+        item->erase("lastAttempt");
+        item->erase("error");
+        writer.put(Collection::SyncQueue, *item);
+      }
+    });
+    if (!written.status) log::error(kPrefix, "Error resetting failed items:", written.status.error());
+  }
+
+  run->plan = planPush(all, PlanInput{run->accountId, anonymousId(), deps_.scheduler.nowMs()});
+  all.clear();
+  if (run->plan.records.empty()) {
+    if (run->plan.nextEligibleAt) {
+      const auto seconds = (*run->plan.nextEligibleAt - deps_.scheduler.nowMs() + 500) / 1000;
+      log::info(kPrefix, fmt::format("{} items waiting for retry (next in {}s)", run->plan.waiting, seconds));
+      scheduleWake(*run->plan.nextEligibleAt);
+    }
+    return finishRun(run, ok());
+  }
+  const std::size_t count = run->plan.records.size();
+  // Runs in the background go in steps with pauses between them; the full sync, which the writer waits for, sends
+  // all its slices at once, table after table.
+  const bool throttled = run->pauseBetweenSteps && count > static_cast<std::size_t>(config::SYNC_THROTTLE_THRESHOLD);
+  const std::size_t stepSize = throttled ? static_cast<std::size_t>(config::SYNC_THROTTLE_BATCH_SIZE) : count;
+  for (std::size_t start = 0; start < count; start += stepSize) {
+    std::vector<std::size_t> step;
+    for (std::size_t i = start; i < std::min(count, start + stepSize); ++i) step.push_back(i);
+    run->steps.push_back(std::move(step));
+  }
+  if (throttled) {
+    log::info(kPrefix, fmt::format("Large queue detected ({} items) - using throttled sync", count));
+    log::info(kPrefix, fmt::format("Throttled sync: {} batches of {} items", run->steps.size(), stepSize));
+  } else {
+    log::info(kPrefix,
+              fmt::format("Processing {} items using BULK sync ({} waiting for backoff)", count, run->plan.waiting));
+  }
+  if (run->plan.nextEligibleAt) scheduleWake(*run->plan.nextEligibleAt);
+  pushStep(run);
+}
+
+void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
+  if (!*run->live) return;
+  if (run->step >= run->steps.size()) return fetchConflicted(run);
+  if (deps_.health.state() == account::ConnectionState::Offline) {
+    log::info(kPrefix, "Went offline during throttled sync, pausing");
+    return finishRun(run, ok());
+  }
+  if (accountId() != run->accountId) return finishRun(run, Status::failure("The account changed during the sync"));
+  run->upsertTables.clear();
+  run->deleteTables.clear();
+  std::map<Collection, std::vector<std::size_t>> upserts;
+  for (const std::size_t index : run->steps[run->step]) {
+    const RecordPush& record = run->plan.records[index];
+    (record.kind == PushKind::Delete ? run->deleteTables : upserts)[record.collection].push_back(index);
+  }
+  for (const Collection collection : kPushOrder) {
+    if (upserts.contains(collection)) run->upsertTables.push_back(std::move(upserts[collection]));
+  }
+  pushUpserts(run, 0);
+}
+
+// The slices of one table, sent a few at a time so that a large push never floods the backend into time-outs.
+struct SliceFeed {
+  std::vector<std::vector<std::size_t>> slices;
+  std::size_t next = 0;
+  std::size_t outstanding = 0;
+  std::size_t table = 0;
+  std::string tableName;
+};
+
+void SyncEngine::pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table) {
+  if (!*run->live) return;
+  if (table >= run->upsertTables.size()) return pushDeletes(run);
+  auto feed = std::make_shared<SliceFeed>();
+  feed->slices = sliceUpserts(run->plan.records, run->upsertTables[table]);
+  feed->outstanding = feed->slices.size();
+  feed->table = table;
+  feed->tableName = std::string(store::nameOf(run->plan.records[run->upsertTables[table].front()].collection));
+  for (int i = 0; i < config::SYNC_MAX_SLICES_IN_FLIGHT; ++i) sendSlice(run, feed);
+}
+
+void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
+  if (!*run->live || feed->next >= feed->slices.size()) return;
+  const std::vector<std::size_t>& slice = feed->slices[feed->next++];
+  Json data = Json::array();
+  for (const std::size_t index : slice) data.push_back(run->plan.records[index].wire);
+  std::weak_ptr<bool> alive = alive_;
+  rpc_->call("bulk_upsert_with_conflict_resolution",
+             Json{{"p_table_name", feed->tableName}, {"p_data", std::move(data)}}, run->token,
+             config::SYNC_TIMEOUT_MS, run->live, [this, alive, run, feed, &slice](RpcAnswer answer) {
+               if (!alive.lock()) return;
+               if (answer.ok && answer.body.contains("summary")) {
+                 const Json& summary = answer.body["summary"];
+                 log::info(kPrefix, fmt::format("Bulk upsert {}: {} updated, {} conflicts, {} errors", feed->tableName,
+                                                summary.value("updated", 0), summary.value("conflicts", 0),
+                                                summary.value("errors", 0)));
+               } else if (!answer.ok) {
+                 log::error(kPrefix, fmt::format("Bulk upsert error for {}:", feed->tableName), answer.error);
+               }
+               settleUpserts(run, slice, answer);
+               if (--feed->outstanding == 0) return pushUpserts(run, feed->table + 1);
+               sendSlice(run, feed);
+             });
+}
+
+void SyncEngine::pushDeletes(const std::shared_ptr<SyncRun>& run) {
+  if (!*run->live) return;
+  if (run->deleteTables.empty()) return stepDone(run);
+  auto outstanding = std::make_shared<std::size_t>(run->deleteTables.size());
+  std::weak_ptr<bool> alive = alive_;
+  for (const auto& [collection, indexes] : run->deleteTables) {
+    Json ids = Json::array();
+    for (const std::size_t index : indexes) ids.push_back(run->plan.records[index].recordId);
+    const std::string tableName(store::nameOf(collection));
+    rpc_->call("bulk_delete", Json{{"p_table_name", tableName}, {"p_ids", std::move(ids)}}, run->token,
+               config::SYNC_TIMEOUT_MS, run->live,
+               [this, alive, run, indexes, outstanding, tableName](RpcAnswer answer) {
+                 if (!alive.lock()) return;
+                 if (answer.ok) {
+                   log::info(kPrefix, fmt::format("Bulk delete {}: {}/{} deleted", tableName,
+                                                  answer.body.value("deleted", 0), answer.body.value("requested", 0)));
+                 } else {
+                   log::error(kPrefix, fmt::format("Bulk delete error for {}:", tableName), answer.error);
+                 }
+                 settleDeletes(run, indexes, answer);
+                 if (--*outstanding == 0) stepDone(run);
+               });
+  }
+}
+
+void SyncEngine::stepDone(const std::shared_ptr<SyncRun>& run) {
+  if (!*run->live) return;
+  ++run->step;
+  announceSoon();
+  if (run->pauseBetweenSteps && run->step < run->steps.size()) {
+    std::weak_ptr<bool> alive = alive_;
+    deps_.scheduler.schedule(config::SYNC_THROTTLE_DELAY_MS, [this, alive, run] {
+      if (alive.lock()) pushStep(run);
+    });
+    return;
+  }
+  pushStep(run);
+}
+
+// ---- settling ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Settlement {
+  enum class Kind { Synced, Conflict, Failed } kind = Kind::Synced;
+  Failure failure = Failure::Transient;
+  std::string error;
+};
+
+Settlement settlementOf(const Json& entry) {
+  const std::string status = entry.value("status", std::string());
+  const auto text = [&](const char* fallback) {
+    return entry.contains("error") && entry["error"].is_string() ? entry["error"].get<std::string>()
+                                                                  : std::string(fallback);
+  };
+  if (status == "updated") return {Settlement::Kind::Synced, Failure::Transient, {}};
+  if (status == "conflict") return {Settlement::Kind::Conflict, Failure::Transient, {}};
+  if (status == "fk_error") {
+    return {Settlement::Kind::Failed, Failure::ForeignKey, text("Foreign key constraint violation")};
+  }
+  if (status == "permanent_error") return {Settlement::Kind::Failed, Failure::Permanent, text("Data validation error")};
+  return {Settlement::Kind::Failed, Failure::Transient, text("Unknown error")};
+}
+
+}  // namespace
+
+void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
+                               const RpcAnswer& answer) {
+  if (answer.timedOut) deps_.health.reportTimeout("bulk-sync");
+  std::map<std::string, const Json*> results;
+  if (answer.ok && answer.body.contains("results") && answer.body["results"].is_array()) {
+    for (const Json& entry : answer.body["results"]) {
+      if (entry.is_object() && entry.contains("id") && entry["id"].is_string()) {
+        results[entry["id"].get<std::string>()] = &entry;
+      }
+    }
+  }
+  std::vector<std::pair<std::size_t, Settlement>> outcomes;
+  for (const std::size_t index : slice) {
+    const RecordPush& record = run->plan.records[index];
+    if (!answer.ok) {
+      outcomes.push_back({index, {Settlement::Kind::Failed, Failure::Transient, answer.error}});
+      continue;
+    }
+    const auto found = results.find(record.recordId);
+    outcomes.push_back({index, found == results.end()
+                                   ? Settlement{Settlement::Kind::Failed, Failure::Transient, "No result for the record"}
+                                   : settlementOf(*found->second)});
+    if (found != results.end() && outcomes.back().second.kind == Settlement::Kind::Conflict) {
+      const Json& entry = *found->second;
+      if (entry.contains("server_modified_at") && entry["server_modified_at"].is_string()) {
+        const std::string at = entry["server_modified_at"].get<std::string>();
+        if (!run->conflictSince || earlierThan(at, *run->conflictSince)) run->conflictSince = at;
+      }
+    }
+  }
+
+  // Conflict copies first: they write through the version history, outside the settling transaction.
+  std::map<std::size_t, Json> conflictEvents;
+  for (const auto& [index, settlement] : outcomes) {
+    if (settlement.kind != Settlement::Kind::Conflict) continue;
+    const RecordPush& record = run->plan.records[index];
+    log::info(kPrefix, fmt::format("Conflict for {}/{}", store::nameOf(record.collection), record.recordId));
+    Json event{{"collection", store::nameOf(record.collection)}, {"recordId", record.recordId}};
+    if (record.collection == Collection::Scripts) {
+      auto local = deps_.database.get(Collection::Scripts, record.recordId);
+      if (local && local.value()) {
+        if (local.value()->contains("title")) event["title"] = (*local.value())["title"];
+        if (deps_.keepConflict) {
+          auto version = deps_.keepConflict(*local.value());
+          if (version) {
+            event["versionId"] = version.value();
+          } else {
+            log::error(kPrefix, "Error keeping the conflicting text:", version.error());
+          }
+        }
+      }
+    }
+    // The writer hears of the records that hold their words; derived records follow their script silently.
+    if (record.collection == Collection::Scripts || record.collection == Collection::Notes) {
+      conflictEvents[index] = std::move(event);
+    }
+    run->conflicted.emplace(record.collection, record.recordId);
+  }
+
+  const std::int64_t now = deps_.scheduler.nowMs();
+  const store::WriteOutcome written = deps_.database.write([&](store::Writer& writer) {
+    for (const auto& [index, settlement] : outcomes) {
+      const RecordPush& record = run->plan.records[index];
+      const std::string table(store::nameOf(record.collection));
+      if (settlement.kind == Settlement::Kind::Failed) {
+        ++run->failed;
+        log::error(kPrefix, fmt::format("Error for {}/{}:", table, record.recordId), settlement.error);
+        for (const std::string& itemId : record.itemIds) {
+          auto item = writer.get(Collection::SyncQueue, itemId);
+          if (!item) continue;
+          const std::int64_t retries = std::min<std::int64_t>(item->value("retryCount", std::int64_t{0}) + 1, 10);
+          (*item)["retryCount"] = retries;
+          (*item)["lastAttempt"] = now;
+          (*item)["error"] = settlement.error;
+          const bool park = settlement.failure == Failure::Permanent ||
+                            (settlement.failure == Failure::ForeignKey && retries >= config::MAX_RETRY_COUNT);
+          if (park) {
+            (*item)["parked"] = true;
+            (*item)["retryCount"] = std::max<std::int64_t>(retries, config::MAX_RETRY_COUNT);
+          } else if (retries < config::MAX_RETRY_COUNT) {
+            const std::int64_t at = now + retryBackoff(retries - 1);
+            run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, at) : at;
+          }
+          writer.put(Collection::SyncQueue, *item);
+        }
+        continue;
+      }
+      for (const std::string& itemId : record.itemIds) writer.remove(Collection::SyncQueue, itemId, now);
+      auto local = writer.get(record.collection, record.recordId);
+      if (!local) {
+        if (settlement.kind == Settlement::Kind::Synced) {
+          log::info(kPrefix, fmt::format("Document {}/{} not found locally after sync (likely deleted)", table,
+                                         record.recordId));
+        }
+        continue;
+      }
+      if (settlement.kind == Settlement::Kind::Conflict) {
+        (*local)["syncStatus"] = "conflict";
+        (*local)["remoteModifiedAt"] = now;
+        writer.put(record.collection, *local);
+        continue;
+      }
+      ++run->synced;
+      // Synced only when the record is still the snapshot that went up: a later write keeps it pending.
+      const auto modified = local->find("localModifiedAt");
+      const bool unchanged = modified != local->end() && modified->is_number() && record.localModifiedAt &&
+                             modified->get<std::int64_t>() == *record.localModifiedAt;
+      if (!unchanged) continue;
+      (*local)["syncStatus"] = "synced";
+      (*local)["remoteModifiedAt"] = now;
+      if (record.collection == Collection::Projects || record.collection == Collection::UserPreferences) {
+        (*local)["userId"] = run->accountId;
+      }
+      writer.put(record.collection, *local);
+    }
+  });
+  if (!written.status) log::error(kPrefix, "Error settling pushed items:", written.status.error());
+  for (auto& [index, event] : conflictEvents) deps_.events.emit("sync.conflict", event);
+  if (run->synced > 0) deps_.health.resetReconnectAttempts();
+}
+
+void SyncEngine::settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
+                               const RpcAnswer& answer) {
+  if (answer.timedOut) deps_.health.reportTimeout("bulk-delete");
+  const std::int64_t now = deps_.scheduler.nowMs();
+  const store::WriteOutcome written = deps_.database.write([&](store::Writer& writer) {
+    for (const std::size_t index : indexes) {
+      const RecordPush& record = run->plan.records[index];
+      if (answer.ok) {
+        ++run->synced;
+        for (const std::string& itemId : record.itemIds) writer.remove(Collection::SyncQueue, itemId, now);
+        continue;
+      }
+      ++run->failed;
+      for (const std::string& itemId : record.itemIds) {
+        auto item = writer.get(Collection::SyncQueue, itemId);
+        if (!item) continue;
+        const std::int64_t retries = std::min<std::int64_t>(item->value("retryCount", std::int64_t{0}) + 1, 10);
+        (*item)["retryCount"] = retries;
+        (*item)["lastAttempt"] = now;
+        (*item)["error"] = answer.error;
+        if (retries < config::MAX_RETRY_COUNT) {
+          const std::int64_t at = now + retryBackoff(retries - 1);
+          run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, at) : at;
+        }
+        writer.put(Collection::SyncQueue, *item);
+      }
+    }
+  });
+  if (!written.status) log::error(kPrefix, "Error settling deleted items:", written.status.error());
+}
+
+// The server's copies of the records that lost a conflict replace the local ones (their text is kept already).
+void SyncEngine::fetchConflicted(const std::shared_ptr<SyncRun>& run) {
+  if (run->conflicted.empty()) return finishRun(run, ok());
+  const std::string since = run->conflictSince ? minusOneSecond(*run->conflictSince) : std::string(kEpoch);
+  std::weak_ptr<bool> alive = alive_;
+  rpc_->call("get_changes_since", Json{{"p_user_id", run->accountId}, {"p_since_timestamp", since}}, run->token,
+             config::SYNC_TIMEOUT_MS, run->live, [this, alive, run](RpcAnswer answer) {
+               if (!alive.lock()) return;
+               if (!answer.ok) {
+                 log::error(kPrefix, "Error fetching the server's copies of conflicting records:", answer.error);
+                 return finishRun(run, ok());
+               }
+               auto queued = queuedRecords(deps_.database);
+               PullScope scope;
+               if (queued) scope.queued = std::move(queued).value();
+               scope.only = &run->conflicted;
+               auto applied = applyChanges(deps_.database, answer.body, scope, deps_.scheduler.nowMs());
+               if (!applied) log::error(kPrefix, "Error applying the server's copies:", applied.error());
+               finishRun(run, ok());
+             });
+}
+
+void SyncEngine::finishRun(const std::shared_ptr<SyncRun>& run, Status outcome) {
+  if (!*run->live) return;
+  *run->live = false;  // answers still on their way are dropped
+  if (run_ == run) run_.reset();
+  if (!run->plan.records.empty()) {
+    log::info(kPrefix, fmt::format("Bulk sync queue processing complete: {} synced, {} failed", run->synced,
+                                   run->failed));
+  }
+  if (run->nextRetryAt) scheduleWake(*run->nextRetryAt);
+  announceStatus();
+  for (auto& waiter : run->waiters) waiter(outcome);
+  if (run_) return;  // a waiter started the next run
+  if (!nextRunWaiters_.empty()) {
+    auto waiters = std::move(nextRunWaiters_);
+    nextRunWaiters_.clear();
+    startRun(std::move(waiters), false);
+  } else if (rerunRequested_) {
+    rerunRequested_ = false;
+    requestRun();
+  }
+}
+
+// ---- the full sync ----------------------------------------------------------------------------------------------
+
+void SyncEngine::requeueOrphans() {
+  auto queued = queuedRecords(deps_.database);
+  if (!queued) {
+    log::error(kPrefix, "Error reading the sync queue:", queued.error());
+    return;
+  }
+  std::size_t requeued = 0;
+  for (const Collection collection : kPushOrder) {
+    auto pending = deps_.database.find(collection, store::Filter{"syncStatus", "pending"});
+    if (!pending) continue;
+    for (Json& record : pending.value()) {
+      const std::string id = record.value("id", std::string());
+      if (queued.value().contains({collection, id})) continue;
+      log::info(kPrefix, fmt::format("Re-queuing orphaned pending document: {}/{}", store::nameOf(collection), id));
+      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update, std::move(record));
+      ++requeued;
+    }
+  }
+  if (requeued > 0) log::info(kPrefix, fmt::format("Re-queued {} orphaned pending documents", requeued));
+}
+
+void SyncEngine::fullSync(bool initial, std::int64_t limitMs, Done done) {
+  const auto account = accountId();
+  if (!deps_.settings.configured() || !account) {
+    log::info(kPrefix, "Cannot perform full sync - Supabase not configured or no user");
+    if (done) done(Status::failure("Supabase not configured or no user"));
+    return;
+  }
+  if (fullSyncRunning_) {
+    if (done) fullSyncWaiters_.push_back(std::move(done));
+    return;
+  }
+  fullSyncRunning_ = true;
+  fullSyncAnswered_ = false;
+  fullSyncInitial_ = initial;
+  if (done) fullSyncWaiters_.push_back(std::move(done));
+  deps_.events.emit("sync.fullSync", Json{{"phase", "started"}, {"initial", initial}});
+  announceSoon();
+  std::weak_ptr<bool> alive = alive_;
+  if (limitMs > 0) {
+    fullSyncBound_ = deps_.scheduler.schedule(limitMs, [this, alive] {
+      if (!alive.lock()) return;
+      fullSyncBound_ = 0;
+      // The writer hears now; the sync itself goes on and reports "completed" when it gets there.
+      const std::string error = "The sync took longer than " + std::to_string(config::SYNC_TIMEOUT_MS) + " ms";
+      log::error(kPrefix, "Full sync failed:", error);
+      deps_.health.reportTimeout(fullSyncInitial_ ? "initial-full-sync" : "full-sync");
+      fullSyncAnswered_ = true;
+      deps_.events.emit("sync.fullSync", Json{{"phase", "failed"}, {"initial", fullSyncInitial_}, {"error", error}});
+      auto waiters = std::move(fullSyncWaiters_);
+      fullSyncWaiters_.clear();
+      for (auto& waiter : waiters) waiter(Status::failure(error));
+    });
+  }
+  deps_.queue.flush();
+  requeueOrphans();
+  deps_.queue.flush();
+  const std::size_t removed = deps_.queue.compact();
+  if (removed > 0) log::info(kPrefix, fmt::format("Compacted {} duplicate items before push", removed));
+  const std::string userId = *account;
+  runNow([this, alive, userId](Status pushed) {
+    if (!alive.lock()) return;
+    if (!pushed) log::error(kPrefix, "Push before the pull failed:", pushed.error());
+    pull(userId, [this, alive](Status pulled) {
+      if (alive.lock()) finishFullSync(pulled);
+    });
+  });
+}
+
+void SyncEngine::pull(const std::string& userId, Done done) {
+  std::string since = kEpoch;
+  auto state = deps_.database.get(Collection::SyncState, lastSyncKey(userId));
+  if (state && state.value() && state.value()->contains("lastSyncAt")) {
+    since = (*state.value())["lastSyncAt"].get<std::string>();
+  }
+  std::weak_ptr<bool> alive = alive_;
+  deps_.auth.accessToken([this, alive, userId, since, done](account::TokenOutcome token) {
+    if (!alive.lock()) return;
+    if (!token.ok) return done(Status::failure(token.error.empty() ? "No access token" : token.error));
+    pullLive_ = std::make_shared<bool>(true);
+    rpc_->call("get_changes_since", Json{{"p_user_id", userId}, {"p_since_timestamp", since}}, token.accessToken,
+               config::SYNC_TIMEOUT_MS, pullLive_, [this, alive, userId, done](RpcAnswer answer) {
+                 if (!alive.lock()) return;
+                 if (!answer.ok) {
+                   if (answer.timedOut) deps_.health.reportTimeout("pull");
+                   log::error(kPrefix, "Error pulling changes:", answer.error);
+                   return done(Status::failure("Failed to pull changes: " + answer.error));
+                 }
+                 if (accountId() != userId) return done(Status::failure("The account changed during the sync"));
+                 deps_.queue.flush();  // changes still in the batch count as queued
+                 auto queued = queuedRecords(deps_.database);
+                 if (!queued) return done(Status::failure(queued.error()));
+                 PullScope scope;
+                 scope.queued = std::move(queued).value();
+                 auto applied = applyChanges(deps_.database, answer.body, scope, deps_.scheduler.nowMs());
+                 if (!applied) {
+                   log::error(kPrefix, "Error pulling server changes:", applied.error());
+                   return done(Status::failure(applied.error()));
+                 }
+                 if (answer.body.contains("server_time") && answer.body["server_time"].is_string()) {
+                   const Json state{{"id", lastSyncKey(userId)},
+                                    {"lastSyncAt", answer.body["server_time"]},
+                                    {"lastSyncUserId", userId}};
+                   const store::WriteOutcome written = deps_.database.write(
+                       [&](store::Writer& writer) { writer.put(Collection::SyncState, state); });
+                   if (!written.status) return done(Status::failure(written.status.error()));
+                 }
+                 log::info(kPrefix, "Successfully pulled and applied server changes");
+                 done(ok());
+               });
+  });
+}
+
+void SyncEngine::finishFullSync(Status outcome) {
+  fullSyncRunning_ = false;
+  if (fullSyncBound_ != 0) deps_.scheduler.cancel(fullSyncBound_);
+  fullSyncBound_ = 0;
+  if (outcome) {
+    log::info(kPrefix, "Full sync completed successfully");
+  } else {
+    log::error(kPrefix, "Full sync failed:", outcome.error());
+  }
+  // After a reported time-out only the completion is news (the interface reloads the project tree).
+  if (!fullSyncAnswered_ || outcome) {
+    Json event{{"phase", outcome ? "completed" : "failed"}, {"initial", fullSyncInitial_}};
+    if (!outcome) event["error"] = outcome.error();
+    deps_.events.emit("sync.fullSync", event);
+  }
+  announceStatus();
+  auto waiters = std::move(fullSyncWaiters_);
+  fullSyncWaiters_.clear();
+  for (auto& waiter : waiters) waiter(outcome);
 }
 
 }  // namespace varlune::sync

@@ -21,6 +21,8 @@
 #include "engine/common/Scheduler.hpp"
 #include "engine/store/Database.hpp"
 #include "engine/sync/ChangeQueue.hpp"
+#include "engine/sync/CloudRpc.hpp"
+#include "engine/sync/PushPlan.hpp"
 
 #include <functional>
 #include <memory>
@@ -29,7 +31,8 @@
 
 namespace varlune::sync {
 
-class SyncRun;
+struct SyncRun;
+struct SliceFeed;
 
 class SyncEngine {
  public:
@@ -55,8 +58,12 @@ class SyncEngine {
   SyncEngine(const SyncEngine&) = delete;
   SyncEngine& operator=(const SyncEngine&) = delete;
 
-  // Connects the triggers: queue flushes and the connection coming back. Logs "[Sync] Sync manager initialized".
+  // Connects the queue's push requests. Logs "[Sync] Sync manager initialized".
   void start();
+  // The connection changed: back online requests a run.
+  void onConnectionChanged(account::ConnectionState state);
+  // The account's session was confirmed (a full sync follows), or the start-up could not confirm it.
+  void onSessionSettled(const std::string& userId, bool atStartUp, bool confirmed);
 
   // The indicator's data (see sync.ts): counts, failed items, connection, runs in progress, lastSyncAt.
   Json status();
@@ -65,28 +72,55 @@ class SyncEngine {
   // Asks for a push run, coalesced with other requests; false when no account is signed in.
   bool requestRun();
 
-  // Push then pull, bounded by limitMs when it is above 0; "sync.fullSync" events tell its phases.
+  // Flush, orphans, compaction, push, pull. After limitMs (when above 0) the caller is answered with a failure
+  // while the sync goes on; "sync.fullSync" events tell its phases.
   void fullSync(bool initial, std::int64_t limitMs, Done done);
 
-  // For tests and the benchmark: one push run now (no debounce), answered when it ends.
+  // One push run now (no debounce), answered when it ends; a run already under way is followed by this one.
   void runNow(Done done);
-  bool runInProgress() const;
+  bool runInProgress() const { return run_ != nullptr; }
   bool fullSyncInProgress() const { return fullSyncRunning_; }
   // The key in sync_state under which the account's last pull time is kept.
   static std::string lastSyncKey(const std::string& userId);
 
  private:
-  friend class SyncRun;
-  void startRun(Done done);
-  void runEnded(Status outcome, Done done);
+  void startRun(std::vector<Done> waiters, bool pauseBetweenSteps);
+  void beginPush(const std::shared_ptr<SyncRun>& run);
+  void pushStep(const std::shared_ptr<SyncRun>& run);
+  void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table);
+  void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
+  void pushDeletes(const std::shared_ptr<SyncRun>& run);
+  void stepDone(const std::shared_ptr<SyncRun>& run);
+  void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
+                     const RpcAnswer& answer);
+  void settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
+                     const RpcAnswer& answer);
+  void fetchConflicted(const std::shared_ptr<SyncRun>& run);
+  void finishRun(const std::shared_ptr<SyncRun>& run, Status outcome);
+  void pull(const std::string& userId, Done done);
+  void finishFullSync(Status outcome);
+  void requeueOrphans();
+  void scheduleWake(std::int64_t at);
+  void announceSoon();
   void announceStatus();
   std::optional<std::string> accountId() const;
+  std::optional<std::string> anonymousId();
 
   Dependencies deps_;
+  std::unique_ptr<CloudRpc> rpc_;
   Debouncer debounce_;
   std::shared_ptr<SyncRun> run_;
+  std::vector<Done> nextRunWaiters_;
+  bool rerunRequested_ = false;
   bool fullSyncRunning_ = false;
+  bool fullSyncAnswered_ = false;
+  bool fullSyncInitial_ = false;
+  std::vector<Done> fullSyncWaiters_;
+  Scheduler::TimerId fullSyncBound_ = 0;
+  std::shared_ptr<bool> pullLive_;
   Scheduler::TimerId wake_ = 0;
+  std::int64_t wakeAt_ = 0;
+  Scheduler::TimerId announceTimer_ = 0;
   Json lastAnnounced_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

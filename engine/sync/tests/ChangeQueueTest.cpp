@@ -121,6 +121,33 @@ TEST_F(ChangeQueueTest, CompactionKeepsTheLatestSnapshotOfEachRecord) {
   }
 }
 
+TEST_F(ChangeQueueTest, CompactionCompletesAPartialUpdateAndKeepsAccountsApart) {
+  std::string writer = "acct-1";
+  queue->setWriterId([&writer] { return std::optional<std::string>(writer); });
+  const Json note{{"id", "note-1"}, {"scriptId", "s-1"}, {"content", "first"}, {"color", "red"},
+                  {"localModifiedAt", 5}};
+  ASSERT_TRUE(queue->enqueueChange("notes", "note-1", store::ChangeOperation::Create, note));
+  ASSERT_TRUE(queue->enqueueChange("notes", "note-1", store::ChangeOperation::Update,
+                                   Json{{"id", "note-1"}, {"content", "second"}}));
+  writer = "acct-2";  // another account wrote the same record id: its item is not merged into the first's
+  ASSERT_TRUE(queue->enqueueChange("notes", "note-1", store::ChangeOperation::Update,
+                                   Json{{"id", "note-1"}, {"content", "other"}}));
+  queue->flush();
+  EXPECT_EQ(queue->compact(), 1u);
+  const auto all = items();
+  ASSERT_EQ(all.size(), 2u);
+  for (const auto& item : all) {
+    if (item["accountId"] == "acct-1") {
+      EXPECT_EQ(item["operation"], "create");
+      EXPECT_EQ(item["data"], (Json{{"id", "note-1"}, {"scriptId", "s-1"}, {"content", "second"}, {"color", "red"},
+                                    {"localModifiedAt", 5}}));
+    } else {
+      EXPECT_EQ(item["accountId"], "acct-2");
+      EXPECT_EQ(item["data"]["content"], "other");
+    }
+  }
+}
+
 TEST_F(ChangeQueueTest, AFailedBulkWriteFallsBackToOneWriteEach) {
   ASSERT_TRUE(queue->enqueueChange("projects", "project-a", store::ChangeOperation::Update, Json{{"id", "project-a"}}));
   // Data that is not an object breaks the queue's schema, so the bulk write is refused as a whole.

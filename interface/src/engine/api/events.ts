@@ -20,7 +20,10 @@ export interface EngineEvents {
   notice: Notice;
   /** The sync status changed (after a push run, a settle, a queue flush): the same data as sync.status. */
   'sync.changed': SyncStatus;
-  /** The server's copy of a record won over local changes; the local text was kept as a version. */
+  /**
+   * The server's copy of a script or a note won over local changes (sent once per record; records derived from a
+   * script's text follow it silently). For a script the local text was kept as a version (`versionId`).
+   */
   'sync.conflict': SyncConflict;
   /** A full sync started, completed (reload the project tree) or failed. */
   'sync.fullSync': SyncFullSyncEvent;

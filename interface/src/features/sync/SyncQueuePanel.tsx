@@ -67,7 +67,7 @@ export function SyncQueuePanel({ open, onOpenChange }: { open: boolean; onOpenCh
       open={open}
       onOpenChange={onOpenChange}
       title={t('mainSidebar.syncQueue.title')}
-      closeLabel={t('mainSidebar.syncQueue.close')}
+      closeLabel={t('common.close')}
       footer={
         <>
           <span className={`sync-queue__state sync-queue__state--${state}`} data-testid="sync-queue-state">

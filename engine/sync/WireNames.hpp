@@ -1,0 +1,34 @@
+// The records' form on the wire: the cloud tables name each field in snake_case, and the local-only fields (those
+// beginning with "_", syncStatus, isDeleted, remoteModifiedAt) never leave the device.
+#pragma once
+
+#include "engine/store/Collections.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace varlune::sync {
+
+using store::Json;
+
+// The replicated collections in the order a push sends them: parents before what hangs from them.
+inline constexpr std::array<store::Collection, 11> kPushOrder{
+    store::Collection::Projects,   store::Collection::Scripts,  store::Collection::ScriptMetadata,
+    store::Collection::Scenes,     store::Collection::Outlines, store::Collection::Characters,
+    store::Collection::Locations,  store::Collection::Props,    store::Collection::Notes,
+    store::Collection::ScriptVersions, store::Collection::UserPreferences};
+
+// The replicated collection of that table name; nothing for any other name (queue, state, unknown).
+std::optional<store::Collection> replicatedCollection(std::string_view table);
+
+std::string toWireName(std::string_view field);    // localModifiedAt -> local_modified_at
+std::string fromWireName(std::string_view column);  // local_modified_at -> localModifiedAt
+
+// A local record (or a partial snapshot) in wire form.
+Json toWire(const Json& record);
+// A pulled row in local form: server_updated_at left out, a null column becomes an absent field, syncStatus
+// "synced".
+Json fromWire(const Json& row);
+
+}  // namespace varlune::sync
