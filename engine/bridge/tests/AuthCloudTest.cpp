@@ -227,6 +227,9 @@ TEST_F(AuthCloudTest, AnOfflineStartShowsTheCachedUserWithinTwoSecondsAndValidat
   ASSERT_TRUE(keyring()) << "run through engine/account/tests/with-keyring.sh";
   const std::string email = freshEmail();
   ASSERT_EQ(call("auth.signUp", {{"email", email}, {"password", password}})["success"], true);
+  // The sign-up's full sync refreshes the short-lived test token; stopping before its answer arrives would leave
+  // the spent refresh token stored, which the service refuses at the next start (rotation has no reuse window).
+  ASSERT_TRUE(events->waitFor("sync.fullSync", "phase", "completed"));
 
   for (Proxy::Mode fault : {Proxy::Mode::Refuse, Proxy::Mode::Drop}) {
     proxy->set(fault);
