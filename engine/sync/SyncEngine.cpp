@@ -443,6 +443,27 @@ Settlement settlementOf(const Json& entry) {
   return {Settlement::Kind::Failed, Failure::Transient, text("Unknown error")};
 }
 
+// One more failure of a queued item: its retry count, time and error. A parked item is never tried again on its own;
+// otherwise, while it has tries left, answers when its backoff ends.
+std::optional<std::int64_t> markFailed(store::Writer& writer, const std::string& itemId, const std::string& error,
+                                       bool parkAfterThis, bool parkWhenOutOfTries, std::int64_t now) {
+  auto item = writer.get(Collection::SyncQueue, itemId);
+  if (!item) return std::nullopt;
+  const std::int64_t retries = std::min<std::int64_t>(item->value("retryCount", std::int64_t{0}) + 1, 10);
+  (*item)["retryCount"] = retries;
+  (*item)["lastAttempt"] = now;
+  (*item)["error"] = error;
+  std::optional<std::int64_t> retryAt;
+  if (parkAfterThis || (parkWhenOutOfTries && retries >= config::MAX_RETRY_COUNT)) {
+    (*item)["parked"] = true;
+    (*item)["retryCount"] = std::max<std::int64_t>(retries, config::MAX_RETRY_COUNT);
+  } else if (retries < config::MAX_RETRY_COUNT) {
+    retryAt = now + retryBackoff(retries - 1);
+  }
+  writer.put(Collection::SyncQueue, *item);
+  return retryAt;
+}
+
 }  // namespace
 
 void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
@@ -513,22 +534,9 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
         ++run->failed;
         log::error(kPrefix, fmt::format("Error for {}/{}:", table, record.recordId), settlement.error);
         for (const std::string& itemId : record.itemIds) {
-          auto item = writer.get(Collection::SyncQueue, itemId);
-          if (!item) continue;
-          const std::int64_t retries = std::min<std::int64_t>(item->value("retryCount", std::int64_t{0}) + 1, 10);
-          (*item)["retryCount"] = retries;
-          (*item)["lastAttempt"] = now;
-          (*item)["error"] = settlement.error;
-          const bool park = settlement.failure == Failure::Permanent ||
-                            (settlement.failure == Failure::ForeignKey && retries >= config::MAX_RETRY_COUNT);
-          if (park) {
-            (*item)["parked"] = true;
-            (*item)["retryCount"] = std::max<std::int64_t>(retries, config::MAX_RETRY_COUNT);
-          } else if (retries < config::MAX_RETRY_COUNT) {
-            const std::int64_t at = now + retryBackoff(retries - 1);
-            run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, at) : at;
-          }
-          writer.put(Collection::SyncQueue, *item);
+          const auto at = markFailed(writer, itemId, settlement.error, settlement.failure == Failure::Permanent,
+                                     settlement.failure == Failure::ForeignKey, now);
+          if (at) run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, *at) : *at;
         }
         continue;
       }
@@ -580,17 +588,8 @@ void SyncEngine::settleDeletes(const std::shared_ptr<SyncRun>& run, const std::v
       }
       ++run->failed;
       for (const std::string& itemId : record.itemIds) {
-        auto item = writer.get(Collection::SyncQueue, itemId);
-        if (!item) continue;
-        const std::int64_t retries = std::min<std::int64_t>(item->value("retryCount", std::int64_t{0}) + 1, 10);
-        (*item)["retryCount"] = retries;
-        (*item)["lastAttempt"] = now;
-        (*item)["error"] = answer.error;
-        if (retries < config::MAX_RETRY_COUNT) {
-          const std::int64_t at = now + retryBackoff(retries - 1);
-          run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, at) : at;
-        }
-        writer.put(Collection::SyncQueue, *item);
+        const auto at = markFailed(writer, itemId, answer.error, false, false, now);
+        if (at) run->nextRetryAt = run->nextRetryAt ? std::min(*run->nextRetryAt, *at) : *at;
       }
     }
   });
