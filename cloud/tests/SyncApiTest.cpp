@@ -89,7 +89,8 @@ TEST_F(SyncApi, EveryTableRoundTripsThroughPushAndPull) {
   for (const auto& [key, value] : ordered.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"projects", "scripts", "script_metadata", "scenes", "outlines",
                                             "characters", "locations", "props", "notes", "script_versions",
-                                            "user_preferences", "deletions", "server_time"}));
+                                            "user_preferences", "deletions", "server_time",
+                                            "deletions_complete"}));
 }
 
 TEST_F(SyncApi, ConflictsForeignKeyAndPermanentErrorsPerRecord) {
@@ -196,7 +197,7 @@ TEST_F(SyncApi, ChangesSinceReturnsExactlyTheRowsChangedAfterTheTime) {
 
   Reply nothing = pull(client, owner, after.body["server_time"]);
   for (const auto& [table, rows] : nothing.body.items()) {
-    if (table != "server_time") {
+    if (table != "server_time" && table != "deletions_complete") {
       EXPECT_TRUE(rows.empty()) << table;
     }
   }
@@ -247,7 +248,7 @@ TEST_F(SyncApi, AnAccountCannotReadOverwriteOrDeleteAnothersRows) {
   EXPECT_EQ(foreignPull.status, 403) << foreignPull.text;
   Reply ownPull = pull(client, intruder);
   for (const auto& [table, rows] : ownPull.body.items()) {
-    if (table != "server_time") {
+    if (table != "server_time" && table != "deletions_complete") {
       EXPECT_TRUE(rows.empty()) << table << ": " << rows;
     }
   }
@@ -381,6 +382,41 @@ TEST_F(SyncApi, DeletingAnAccountTakesItsRowsAndTombstonesAlong) {
     ASSERT_TRUE(left.success()) << left.error().message;
     EXPECT_EQ(left.scalar(), "0") << count;
   }
+}
+
+TEST_F(SyncApi, OldTombstonesArePrunedAndAPullFromBeforeTheirAgeIsToldDeletionsMayBeMissing) {
+  pushProjectAndScript();
+  ASSERT_EQ(upsert(client, owner, "scenes",
+                   json::array({childRecord("scenes", prefix + "s1", prefix + "script"),
+                                childRecord("scenes", prefix + "s2", prefix + "script")}))
+                .body["summary"]["updated"],
+            2);
+  ASSERT_EQ(removeRows(client, owner, "scenes", json::array({prefix + "s1"})).body["deleted"], 1);
+  const std::string longAgo = "2000-01-01T00:00:00Z";
+  EXPECT_EQ(pull(client, owner, longAgo).body["deletions_complete"], true) << "nothing pruned yet";
+
+  // s1's tombstone ages past the retention; the account's next delete prunes it and moves the horizon.
+  Connection admin(PQconnectdb(environmentValue("VARLUNE_CLOUD_ADMIN_DSN").c_str()));
+  ASSERT_TRUE(admin.healthy());
+  SqlResult aged = admin.exec("update public.deleted_records set deleted_at = now() - interval '100 days' "
+                              "where owner_id = $1::uuid",
+                              {SqlValue(owner.id)});
+  ASSERT_TRUE(aged.success()) << aged.error().message;
+  ASSERT_EQ(removeRows(client, owner, "scenes", json::array({prefix + "s2"})).body["deleted"], 1);
+
+  SqlResult left = admin.exec("select count(*) from public.deleted_records where owner_id = $1::uuid and record_id = $2",
+                              {SqlValue(owner.id), SqlValue(prefix + "s1")});
+  ASSERT_TRUE(left.success()) << left.error().message;
+  EXPECT_EQ(left.scalar(), "0") << "the old tombstone is pruned";
+
+  // A device that last pulled before the horizon is told; one that pulled since is not, and hears of s2.
+  Reply stale = pull(client, owner, longAgo);
+  EXPECT_EQ(stale.body["deletions_complete"], false) << stale.text;
+  SqlResult recent = admin.exec("select (now() - interval '80 days')::text");
+  ASSERT_TRUE(recent.success()) << recent.error().message;
+  Reply current = pull(client, owner, recent.scalar());
+  EXPECT_EQ(current.body["deletions_complete"], true) << current.text;
+  EXPECT_EQ(pulledDeletions(current), (std::set<std::pair<std::string, std::string>>{{"scenes", prefix + "s2"}}));
 }
 
 TEST_F(SyncApi, HostileTableNamesAndMalformedBodiesAreRefusedWithoutEffect) {

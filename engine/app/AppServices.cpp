@@ -45,7 +45,8 @@ void AppServices::startSync(store::Database& db) {
   AccountServices& account = *account_;
   sync_ = std::make_unique<sync::SyncEngine>(sync::SyncEngine::Dependencies{
       db, *queue_, scheduler_, events_, account.http, account.settings, account.auth, account.health,
-      [this](const store::Json& localScript) { return keepConflictCopy(*data_, localScript); }});
+      [this](const store::Json& localScript) { return keepConflictCopy(*data_, localScript); },
+      [this](const std::vector<std::string>& scriptIds) { data_->replacedScripts.noteReplaced(scriptIds); }});
   // Each change item carries who wrote it: the account when one is signed in, else the anonymous writer.
   queue_->setWriterId([&account, &db]() -> std::optional<std::string> {
     if (account.auth.isAuthenticated() && account.auth.currentUser()) return account.auth.currentUser()->id;

@@ -10,6 +10,7 @@
 #include "engine/analysis/entities/EntityCalculator.hpp"
 #include "engine/app/AccountServices.hpp"
 #include "engine/app/ProjectTree.hpp"
+#include "engine/app/ReplacedScripts.hpp"
 #include "engine/app/ScriptActivation.hpp"
 #include "engine/app/ScriptEdits.hpp"
 #include "engine/app/ScriptSaveRoad.hpp"
@@ -54,6 +55,7 @@ struct DataServices {
   Workspace workspace;
   versions::VersionHistory versions;
   store::backup::BackupService backup;
+  ReplacedScripts replacedScripts;
 };
 
 class AppServices {

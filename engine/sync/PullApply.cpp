@@ -30,7 +30,9 @@ void applyDeletions(store::Database& database, const Json& deletions, const Pull
         ++counts.kept;
         continue;
       }
-      if (writer.remove(*collection, key.second, nowMs)) ++counts.deleted;
+      if (!writer.remove(*collection, key.second, nowMs)) continue;
+      ++counts.deleted;
+      if (*collection == store::Collection::Scripts) counts.replacedScripts.push_back(key.second);
     }
   });
   if (!outcome.status) throw std::runtime_error(outcome.status.error());
@@ -64,6 +66,15 @@ void applyTable(store::Database& database, store::Collection collection, const J
         ++table.failed;
         continue;
       }
+      if (collection == store::Collection::Scripts) {
+        const std::optional<Json> existing = writer.get(collection, id);
+        if (existing && existing->value("content", Json()) != record.value("content", Json())) {
+          table.replacedScripts.push_back(id);
+        }
+        writer.put(collection, record);
+        ++(existing ? table.updated : table.inserted);
+        continue;
+      }
       const bool existed = writer.contains(collection, id);
       writer.put(collection, record);
       ++(existed ? table.updated : table.inserted);
@@ -76,6 +87,8 @@ void applyTable(store::Database& database, store::Collection collection, const J
   counts.updated += table.updated;
   counts.kept += table.kept;
   counts.failed += table.failed;
+  counts.replacedScripts.insert(counts.replacedScripts.end(), table.replacedScripts.begin(),
+                                table.replacedScripts.end());
 }
 
 }  // namespace

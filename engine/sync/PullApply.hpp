@@ -5,7 +5,8 @@
 //   a check against the collection's schema; a bad row is one counted error and the others go on;
 // - a record with queued changes is never overwritten: its change goes up with the next push, and the server
 //   decides;
-// - any other key is skipped with "[Sync] Unknown table: ".
+// - any other key is skipped with "[Sync] Unknown table: ";
+// - the scripts whose text changed are listed, for the editor that may show one of them.
 // No change item is queued: what comes from the server is already there.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace varlune::sync {
 
@@ -28,6 +30,9 @@ struct PullCounts {
   std::size_t deleted = 0;
   std::size_t kept = 0;  // rows or deletions left alone for a record with queued changes
   std::size_t failed = 0;
+  // Scripts whose stored text the pull changed or removed (a row equal to the local one is not a change): an editor
+  // showing one of them holds text the store no longer has.
+  std::vector<std::string> replacedScripts;
 };
 
 struct PullScope {

@@ -4,6 +4,7 @@
 #include "engine/config/Configuration.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "engine/sync/PullApply.hpp"
+#include "engine/sync/PullReconcile.hpp"
 #include "engine/sync/SyncStatus.hpp"
 #include "engine/sync/Timestamps.hpp"
 #include "engine/sync/WireNames.hpp"
@@ -63,7 +64,9 @@ SyncEngine::~SyncEngine() {
   *alive_ = false;
   if (run_) *run_->live = false;
   if (pullLive_) *pullLive_ = false;
+  // The queue outlives the engine and flushes once more when it closes: nothing of this engine may be called then.
   deps_.queue.setPushRequester({});
+  deps_.queue.setOfflineCheck({});
   for (auto timer : {wake_, announceTimer_, fullSyncBound_}) {
     if (timer != 0) deps_.scheduler.cancel(timer);
   }
@@ -614,8 +617,15 @@ void SyncEngine::fetchConflicted(const std::shared_ptr<SyncRun>& run) {
                scope.only = &run->conflicted;
                auto applied = applyChanges(deps_.database, answer.body, scope, deps_.scheduler.nowMs());
                if (!applied) log::error(kPrefix, "Error applying the server's copies:", applied.error());
+               if (applied) announceReplacedScripts(applied.value().replacedScripts);
                finishRun(run, ok());
              });
+}
+
+void SyncEngine::announceReplacedScripts(const std::vector<std::string>& scriptIds) {
+  if (scriptIds.empty()) return;
+  if (deps_.scriptsReplaced) deps_.scriptsReplaced(scriptIds);
+  deps_.events.emit("sync.scriptsReplaced", Json{{"scriptIds", scriptIds}});
 }
 
 void SyncEngine::finishRun(const std::shared_ptr<SyncRun>& run, Status outcome) {
@@ -717,13 +727,19 @@ void SyncEngine::pull(const std::string& userId, Done done) {
   if (state && state.value() && state.value()->contains("lastSyncAt")) {
     since = (*state.value())["lastSyncAt"].get<std::string>();
   }
+  pullSince(userId, since, false, std::move(done));
+}
+
+// `sweep`: the pull of everything made because the deletion log no longer reached back to the last sync; what the
+// server no longer has is removed after it is applied.
+void SyncEngine::pullSince(const std::string& userId, const std::string& since, bool sweep, Done done) {
   std::weak_ptr<bool> alive = alive_;
-  deps_.auth.accessToken([this, alive, userId, since, done](account::TokenOutcome token) {
+  deps_.auth.accessToken([this, alive, userId, since, sweep, done](account::TokenOutcome token) {
     if (!alive.lock()) return;
     if (!token.ok) return done(Status::failure(token.error.empty() ? "No access token" : token.error));
     pullLive_ = std::make_shared<bool>(true);
     rpc_->call("get_changes_since", Json{{"p_user_id", userId}, {"p_since_timestamp", since}}, token.accessToken,
-               config::SYNC_TIMEOUT_MS, pullLive_, [this, alive, userId, done](RpcAnswer answer) {
+               config::SYNC_TIMEOUT_MS, pullLive_, [this, alive, userId, since, sweep, done](RpcAnswer answer) {
                  if (!alive.lock()) return;
                  if (!answer.ok) {
                    if (answer.timedOut) deps_.health.reportTimeout("pull");
@@ -731,6 +747,12 @@ void SyncEngine::pull(const std::string& userId, Done done) {
                    return done(Status::failure("Failed to pull changes: " + answer.error));
                  }
                  if (accountId() != userId) return done(Status::failure("The account changed during the sync"));
+                 if (since != kEpoch && answer.body.is_object() && answer.body.contains("deletions_complete") &&
+                     answer.body["deletions_complete"] == false) {
+                   log::info(kPrefix, "The server's deletion log no longer reaches back to the last sync: "
+                                      "pulling everything");
+                   return pullSince(userId, kEpoch, true, done);
+                 }
                  deps_.queue.flush();  // changes still in the batch count as queued
                  auto queued = queuedRecords(deps_.database);
                  if (!queued) return done(Status::failure(queued.error()));
@@ -741,6 +763,15 @@ void SyncEngine::pull(const std::string& userId, Done done) {
                    log::error(kPrefix, "Error pulling server changes:", applied.error());
                    return done(Status::failure(applied.error()));
                  }
+                 std::vector<std::string> replaced = std::move(applied.value().replacedScripts);
+                 if (sweep) {
+                   auto swept = removeRecordsGoneFromServer(deps_.database, answer.body, scope, userId,
+                                                            deps_.scheduler.nowMs());
+                   if (!swept) return done(Status::failure(swept.error()));
+                   replaced.insert(replaced.end(), swept.value().replacedScripts.begin(),
+                                   swept.value().replacedScripts.end());
+                 }
+                 announceReplacedScripts(replaced);
                  if (answer.body.contains("server_time") && answer.body["server_time"].is_string()) {
                    const Json state{{"id", lastSyncKey(userId)},
                                     {"lastSyncAt", answer.body["server_time"]},

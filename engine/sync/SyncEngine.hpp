@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varlune::sync {
 
@@ -40,6 +41,8 @@ class SyncEngine {
   // of the version that holds it.
   using ConflictKeeper = std::function<Result<std::string>(const Json& localRecord)>;
   using Done = std::function<void(Status)>;
+  // Told, after a pull committed, of the scripts whose stored text it changed or removed.
+  using ScriptsReplaced = std::function<void(const std::vector<std::string>& scriptIds)>;
 
   struct Dependencies {
     store::Database& database;
@@ -51,6 +54,7 @@ class SyncEngine {
     account::AuthService& auth;
     account::ConnectionHealth& health;
     ConflictKeeper keepConflict;
+    ScriptsReplaced scriptsReplaced;
   };
 
   explicit SyncEngine(Dependencies dependencies);
@@ -96,8 +100,11 @@ class SyncEngine {
   void settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
                      const RpcAnswer& answer);
   void fetchConflicted(const std::shared_ptr<SyncRun>& run);
+  // Tells the application and the interface ("sync.scriptsReplaced") which scripts a pull rewrote.
+  void announceReplacedScripts(const std::vector<std::string>& scriptIds);
   void finishRun(const std::shared_ptr<SyncRun>& run, Status outcome);
   void pull(const std::string& userId, Done done);
+  void pullSince(const std::string& userId, const std::string& since, bool sweep, Done done);
   void finishFullSync(Status outcome);
   void requeueOrphans();
   void scheduleWake(std::int64_t at);

@@ -164,6 +164,15 @@ Result<Json> VersionHistory::createSnapshot(const std::string& scriptId, const s
   return made;
 }
 
+Result<Json> VersionHistory::keepText(const std::string& scriptId, const std::string& content,
+                                      const std::string& title, const std::optional<std::string>& userId) {
+  auto made = makeVersion(scriptId, content, title, false, creatorOf(userId));
+  if (!made) return made;
+  log::info(kPrefix, "Kept a text the store no longer holds: " + title);
+  announce(scriptId);
+  return made;
+}
+
 Result<Json> VersionHistory::restore(const std::string& scriptId, const std::string& versionId,
                                      const std::optional<std::string>& userId) {
   auto fail = [](const std::string& cause) {

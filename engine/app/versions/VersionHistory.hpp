@@ -39,6 +39,10 @@ class VersionHistory {
   // A version of the stored text made by the writer; a blank title gives "Version {n}". Answers the version.
   Result<Json> createSnapshot(const std::string& scriptId, const std::optional<std::string>& title,
                               const std::optional<std::string>& userId);
+  // Keeps a text the store does not hold (an editor's save built on text that a pull has replaced since) as a version
+  // with that title. Answers the version.
+  Result<Json> keepText(const std::string& scriptId, const std::string& content, const std::string& title,
+                        const std::optional<std::string>& userId);
   // Answers {version, content, cursorPosition, backup}: the restored version, its text and caret, and the backup
   // version (null when the script had no text to keep).
   Result<Json> restore(const std::string& scriptId, const std::string& versionId,

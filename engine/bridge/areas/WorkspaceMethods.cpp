@@ -1,6 +1,7 @@
 // `identity.*`, `workspace.*`, `projects.loadTree` and the script calls of the open workspace (`scripts.load`, the
 // save road `scripts.saveContent`, `scripts.saveCursor`, `scripts.saveTitlePage`, `scenes.saveReordered`): each
 // translates one call into one application service.
+#include "engine/app/EditorSaves.hpp"
 #include "engine/bridge/RegisterMethods.hpp"
 #include "engine/bridge/areas/WithData.hpp"
 
@@ -27,13 +28,13 @@ void registerWorkspaceMethods(MethodTable& table, app::AppServices& services) {
   table.addSync("projects.loadTree", {{"userId", ParamType::String}},
                 withData(services, [](app::DataServices& s, const Json& p) { return s.tree.load(text(p, "userId")); }));
   table.addSync("scripts.load", {{"id", ParamType::String}}, withData(services, [](app::DataServices& s, const Json& p) {
-                  auto loaded = s.activation.load(text(p, "id"));
+                  auto loaded = app::readForEditor(s, text(p, "id"));
                   if (!loaded) return Result<Json>::failure(loaded.error());
                   return Result<Json>(loaded.value() ? std::move(*loaded.value()) : Json(nullptr));
                 }));
   table.addSync("scripts.saveContent", {{"scriptId", ParamType::String}, {"content", ParamType::String}},
                 withData(services, [](app::DataServices& s, const Json& p) {
-                  return s.saveRoad.saveContent(text(p, "scriptId"), p["content"].get_ref<const std::string&>());
+                  return app::saveEditorContent(s, text(p, "scriptId"), p["content"].get_ref<const std::string&>());
                 }));
   table.addSync("scripts.saveCursor", {{"scriptId", ParamType::String}, {"cursorPosition", ParamType::String}},
                 withData(services, [](app::DataServices& s, const Json& p) {

@@ -5,10 +5,12 @@
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/store/Database.hpp"
+#include "engine/sync/SyncEngine.hpp"
 #include "engine/sync/WireNames.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -323,16 +325,36 @@ TEST_F(SyncCloudTest, BothDevicesEditOneScriptOneWinsTheOtherIsKeptAndAnnounced)
   ASSERT_TRUE(conflict) << "the conflict was not announced";
   EXPECT_EQ((*conflict)["collection"], "scripts");
   ASSERT_TRUE(conflict->contains("versionId"));
+  const auto replaced = b->waitFor("sync.scriptsReplaced", "scriptIds", Json::array({scriptId}));
+  ASSERT_TRUE(replaced) << "the editor is not told that the server's copy replaced its script's text";
+  // B's editor still holds its own text and saves it once more before it reads the script again: that save must not
+  // go over the winner, and its text is kept.
+  const std::string typedOnB = scriptText("The laptop's text, typed on before the editor reloaded.");
+  const Json stale = b->call("scripts.saveContent", {{"scriptId", scriptId}, {"content", typedOnB}});
+  EXPECT_EQ(stale["superseded"], true) << stale.dump();
   EXPECT_EQ(b->drain()["pending"], 0);
   EXPECT_EQ(b->count("sync.conflict"), 1u) << "one notice for the script, none for its scenes";
 
   EXPECT_EQ(b->call("scripts.load", {{"id", scriptId}})["content"], textA) << "the server's copy replaces B's";
+  const std::string afterReload = scriptText("Typed on the laptop after the reload.");
+  const Json fresh = b->call("scripts.saveContent", {{"scriptId", scriptId}, {"content", afterReload}});
+  EXPECT_FALSE(fresh.contains("superseded")) << "a save after the editor read the script again is stored";
+  EXPECT_EQ(b->call("scripts.load", {{"id", scriptId}})["content"], afterReload);
+  EXPECT_EQ(b->drain()["pending"], 0);
+  a->forgetEvents();
+  a->call("auth.signOut");
+  signIn(*a, false);
+  EXPECT_EQ(a->call("scripts.load", {{"id", scriptId}})["content"], afterReload);
   const Json versions = b->call("versions.list", {{"scriptId", scriptId}});
   bool kept = false;
   for (const Json& version : versions) {
     if (version["id"] == (*conflict)["versionId"]) kept = version["title"] == "Conflict copy";
   }
   EXPECT_TRUE(kept) << versions.dump();
+  const bool keptStale = std::any_of(versions.begin(), versions.end(), [&](const Json& version) {
+    return version["id"] == stale["versionId"] && version["title"] == "Conflict copy";
+  });
+  EXPECT_TRUE(keptStale) << "the superseded save's text is in the history: " << versions.dump();
   const Json restored = b->call("versions.restore", {{"scriptId", scriptId}, {"versionId", (*conflict)["versionId"]}});
   EXPECT_EQ(restored["content"], textB) << "the losing text is kept whole";
 }
@@ -361,6 +383,47 @@ TEST_F(SyncCloudTest, ABadRowCountsAsOneErrorAndTheRestIsApplied) {
     EXPECT_EQ(onB.contains("projects/project-" + std::to_string(i)), i != 3) << i;
   }
   EXPECT_EQ(adminSql("ALTER TABLE public.projects DROP COLUMN mood;"), 0);
+}
+
+TEST_F(SyncCloudTest, ADeviceAwayLongerThanTheDeletionLogRemovesWhatWasDeletedMeanwhile) {
+  a = deviceA();
+  const std::string account = signIn(*a, true);
+  a->call("workspace.ensureSampleProject", {{"userId", account}});
+  const std::string scriptId = firstScript(*a, account);
+  for (const char* id : {"note-gone", "note-kept", "note-last"}) {
+    a->call("notes.save", {{"fields", note(id, scriptId, id)}});
+  }
+  EXPECT_EQ(a->drain()["pending"], 0);
+  b = deviceB();
+  signIn(*b, false);
+  ASSERT_FALSE(b->call("records.get", {{"collection", "notes"}, {"id", "note-gone"}}).is_null());
+  b->stop();
+
+  // While B is away, A deletes a note; its tombstone outlives the retention and A's next delete prunes it.
+  a->call("records.remove", {{"collection", "notes"}, {"id", "note-gone"}});
+  EXPECT_EQ(a->drain()["pending"], 0);
+  ASSERT_EQ(adminSql("UPDATE public.deleted_records SET deleted_at = now() - interval '100 days'"), 0);
+  a->call("records.remove", {{"collection", "notes"}, {"id", "note-last"}});
+  EXPECT_EQ(a->drain()["pending"], 0);
+
+  // B last synced before the log's horizon: its next sync pulls everything and drops what the server no longer has.
+  {
+    auto database = store::Database::open(folderB / "varlunedb.sqlite", 0);
+    ASSERT_TRUE(database) << database.error();
+    const Json state{{"id", sync::SyncEngine::lastSyncKey(account)},
+                     {"lastSyncAt", "2000-01-01T00:00:00Z"},
+                     {"lastSyncUserId", account}};
+    ASSERT_TRUE(database.value()->write([&](store::Writer& writer) { writer.put(store::Collection::SyncState, state); })
+                    .status);
+  }
+  b->start();
+  b->call("auth.signOut");
+  signIn(*b, false);
+  EXPECT_TRUE(b->call("records.get", {{"collection", "notes"}, {"id", "note-gone"}}).is_null())
+      << "a deletion whose tombstone was pruned came back";
+  EXPECT_TRUE(b->call("records.get", {{"collection", "notes"}, {"id", "note-last"}}).is_null());
+  EXPECT_FALSE(b->call("records.get", {{"collection", "notes"}, {"id", "note-kept"}}).is_null());
+  EXPECT_FALSE(b->call("scripts.load", {{"id", scriptId}}).is_null());
 }
 
 TEST_F(SyncCloudTest, TenThousandQueuedChangesDrainThroughTwoCuts) {

@@ -10,7 +10,14 @@ import { registerDocumentStorage } from '../editor/storage/registerDocumentStora
 import { loadScriptContent } from '../editor/loading/loadScriptContent';
 import { createEditingTestEditor } from '../testing/headlessEditor';
 import { useProjectsStore } from './ProjectsStore';
-import { applySavedEntities, flushContentSaves, onEditorContentChange, resetScriptSaving, setSaveFailureNotifier } from './scriptSaving';
+import {
+  applySavedEntities,
+  flushContentSaves,
+  onEditorContentChange,
+  resetScriptSaving,
+  setSaveFailureNotifier,
+  setSaveSupersededNotifier,
+} from './scriptSaving';
 import { initialScriptState, useScriptStore } from './ScriptStore';
 import { editTitlePageField, resetTitlePageSaving } from './titlePageSaving';
 import { setWorkspaceBridge } from './workspaceEngine';
@@ -73,6 +80,26 @@ afterEach(() => {
 });
 
 describe('content saves', () => {
+  it('hands a save the engine kept as a version (built on replaced text) to its follower, not to the stores', async () => {
+    const fake = createFakeEngine();
+    fake.handle('scripts.saveContent', (params) => {
+      const { scriptId } = params as { scriptId: string };
+      return Promise.resolve({ scriptId, superseded: true, versionId: 'version-kept' });
+    });
+    setWorkspaceBridge(fake);
+    const superseded = vi.fn();
+    const failed = vi.fn();
+    setSaveSupersededNotifier(superseded);
+    setSaveFailureNotifier(failed);
+    useScriptStore.setState({ scenes: [] });
+    onEditorContentChange({ scriptId: 'script-a', content: 'typed on the old text' });
+    await settle(CONFIG.SAVE_MIN_VISIBLE_TIME);
+    expect(superseded).toHaveBeenCalledWith({ scriptId: 'script-a', superseded: true, versionId: 'version-kept' });
+    expect(failed).not.toHaveBeenCalled();
+    expect(useScriptStore.getState().scenes).toEqual([]);
+    setSaveSupersededNotifier(() => {});
+  });
+
   it('runs one save at a time per script and sends only the newest waiting text next', async () => {
     const { fake, saves } = manualSaveEngine();
     setWorkspaceBridge(fake);

@@ -11,7 +11,7 @@
 //    writer sees the failure once per streak, and the save state says "error" until a save succeeds.
 // 4. Derived lists older than ones already applied for the same script (a late event) are ignored.
 import { CONFIG } from '../config/configuration';
-import type { ScriptSaved } from '../engine/api';
+import type { ScriptSaved, SupersededSave } from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry } from './projectTreeTypes';
 import { useProjectsStore } from './ProjectsStore';
@@ -36,9 +36,19 @@ interface ScriptSaveState {
 }
 
 export type SaveFailureNotifier = (scriptId: string, error: unknown) => void;
+export type SaveSupersededNotifier = (superseded: SupersededSave) => void;
 
 const states = new Map<string, ScriptSaveState>();
 let notifyFailure: SaveFailureNotifier = () => {};
+let notifySuperseded: SaveSupersededNotifier = () => {};
+
+/**
+ * Who follows a save that the engine kept as a version because a pull had replaced the script's text (the sync
+ * feature tells the writer and has the editor read the script again).
+ */
+export function setSaveSupersededNotifier(notifier: SaveSupersededNotifier): void {
+  notifySuperseded = notifier;
+}
 
 /** Who tells the writer that a save failed (the workspace installs a toast). */
 export function setSaveFailureNotifier(notifier: SaveFailureNotifier): void {
@@ -157,7 +167,8 @@ async function runSaves(scriptId: string): Promise<void> {
         delay(CONFIG.SAVE_MIN_VISIBLE_TIME),
       ]);
       state.failures = 0;
-      applySavedEntities(saved);
+      if ('superseded' in saved) notifySuperseded(saved);
+      else applySavedEntities(saved);
     } catch (error) {
       console.error('[Script Integration] Error saving script:', error);
       // Newer text replaces the failed one; otherwise the failed text waits for its retry.

@@ -1,14 +1,16 @@
 // The sync screens in Chromium against `varlune-cli serve` and the cloud stand-in (real PostgreSQL), reached through
 // a loopback relay the test can cut: the guest's indicator opens the sign-in dialog; signed in, the indicator reaches
 // "Synced" and the user menu says so; an edit made while the network is cut stays pending and the "Sync Queue" panel
-// lists it; with the network back, "Sync now" sends it and the panel empties.
+// lists it; with the network back, "Sync now" sends it and the panel empties. Then two devices of one writer: an
+// edit on the other device wins over the open script's older edit, the writer is told, the editor shows the winning
+// text at once (so its next save cannot write the old text back) and the writer's text is in the history.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import net from 'node:net';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './chromium.mjs';
 import { cloudUnavailable, startCloud } from './cloudStandIn.mjs';
-import { CONTENT, clickIntoEditor } from './editorPage.mjs';
+import { CONTENT, clickIntoEditor, engineCall } from './editorPage.mjs';
 import { SERVE, startServe } from './interfaceServer.mjs';
 
 const noCloud = (existsSync(SERVE) ? false : `the sync tests need varlune-cli serve (${SERVE} is not built)`) || cloudUnavailable();
@@ -57,6 +59,43 @@ after(async () => {
   await browser?.close();
 });
 
+/** Fills and sends the register tab of the open sign-in dialog. */
+async function register(page, email) {
+  const dialog = page.getByRole('dialog');
+  await dialog.getByRole('tab', { name: 'Register' }).click();
+  await dialog.getByLabel('Name (optional)').fill('Grace Hopper');
+  await dialog.getByLabel('Email').fill(email);
+  await dialog.getByLabel('Password', { exact: true }).fill(PASSWORD);
+  await dialog.getByLabel('Confirm Password').fill(PASSWORD);
+  await dialog.getByRole('button', { name: 'Create Account' }).click();
+  await dialog.waitFor({ state: 'detached' });
+}
+
+/** Asks the device behind `server` to push until its queue is empty. */
+async function drain(server) {
+  for (let attempt = 0; attempt < 120; attempt += 1) {
+    const status = await engineCall(server, 'sync.status');
+    if (status.pending === 0 && !status.syncInProgress && !status.fullSyncInProgress) return status;
+    await engineCall(server, 'sync.run');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  throw new Error('the queue did not drain');
+}
+
+/** Runs `signIn` on the device behind `server` and waits for the full sync that follows it to complete. */
+async function signInAndPull(server, signIn) {
+  const before = (await engineCall(server, 'sync.status')).lastSyncAt;
+  const answer = await signIn();
+  for (let attempt = 0; attempt < 120; attempt += 1) {
+    const status = await engineCall(server, 'sync.status');
+    if (status.lastSyncAt !== null && status.lastSyncAt !== before && !status.fullSyncInProgress) return answer;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  throw new Error('the full sync after the sign-in did not complete');
+}
+
+const PASSWORD = 'compiler';
+
 const indicatorIn = (page, state) => page.locator(`[data-testid="sync-indicator"][data-state="${state}"]`);
 
 test('the sync indicator and the queue panel against the cloud stand-in', { skip: noCloud }, async () => {
@@ -74,14 +113,7 @@ test('the sync indicator and the queue panel against the cloud stand-in', { skip
     await indicatorIn(page, 'offline').waitFor();
     assert.equal(await indicator.getAttribute('aria-label'), 'Offline');
     await indicator.click();
-    const dialog = page.getByRole('dialog');
-    await dialog.getByRole('tab', { name: 'Register' }).click();
-    await dialog.getByLabel('Name (optional)').fill('Grace Hopper');
-    await dialog.getByLabel('Email').fill(`sync-${process.pid}@example.com`);
-    await dialog.getByLabel('Password', { exact: true }).fill('compiler');
-    await dialog.getByLabel('Confirm Password').fill('compiler');
-    await dialog.getByRole('button', { name: 'Create Account' }).click();
-    await dialog.waitFor({ state: 'detached' });
+    await register(page, `sync-${process.pid}@example.com`);
 
     // Signed in: the first sync sends the writer's local work and ends "Synced"; the user menu repeats it.
     await indicatorIn(page, 'synced').waitFor({ timeout: 30_000 });
@@ -122,6 +154,78 @@ test('the sync indicator and the queue panel against the cloud stand-in', { skip
     await page.close();
   } finally {
     await server.close();
+    await relay.close();
+    await cloud.stop();
+  }
+});
+
+test("an edit on another device that wins reloads the open script and keeps the writer's text", { skip: noCloud }, async () => {
+  const cloud = await startCloud();
+  const relay = await startRelay(cloud.url);
+  const desktop = await startServe({ env: { VARLUNE_SUPABASE_URL: relay.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
+  const laptop = await startServe({ env: { VARLUNE_SUPABASE_URL: cloud.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
+  const email = `conflict-${process.pid}@example.com`;
+  try {
+    const page = await browser.newPage({ viewport: { width: 1200, height: 800 }, reducedMotion: 'reduce' });
+    page.on('pageerror', (error) => console.error('[page error]', error.message));
+    await page.goto(`${desktop.url}/?test-hooks#token=${desktop.token}`);
+    await page.waitForSelector(`[data-testid="script-view"] ${CONTENT}`);
+    await page.getByTestId('sync-indicator').click();
+    await register(page, email);
+    await indicatorIn(page, 'synced').waitFor({ timeout: 30_000 });
+
+    // The laptop signs in to the same account and pulls the script open on the desktop.
+    await engineCall(laptop, 'auth.initialize');
+    const signedIn = await signInAndPull(laptop, () => engineCall(laptop, 'auth.signIn', { email, password: PASSWORD }));
+    assert.equal(signedIn.success, true, JSON.stringify(signedIn));
+    const { activeScriptId: scriptId } = await engineCall(desktop, 'userPreferences.load', { userId: signedIn.user.id });
+    const onLaptop = await engineCall(laptop, 'scripts.load', { id: scriptId });
+    assert.ok(onLaptop?.content.includes("WRITER'S BRAIN"), 'the laptop pulled the open script');
+
+    // The desktop edits offline; the laptop edits later and gets its text up first: the laptop's is the newer.
+    relay.cut();
+    await clickIntoEditor(page);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' Typed on the desktop.');
+    await indicatorIn(page, 'pending').or(indicatorIn(page, 'disconnected')).first().waitFor({ timeout: 15_000 });
+    await page.locator('[data-save-status="saved"]').waitFor({ timeout: 15_000 });
+    const laptopText = onLaptop.content.replace("WRITER'S BRAIN", 'LAPTOP ATTIC');
+    await engineCall(laptop, 'scripts.saveContent', { scriptId, content: laptopText });
+    await drain(laptop);
+
+    // Back online, the desktop's push loses: the writer is told, and the editor shows the laptop's text.
+    relay.restore();
+    await engineCall(desktop, 'sync.run');
+    const notice = page.locator('[data-sonner-toast]').filter({ hasText: 'Edited on another device' });
+    await notice.waitFor({ timeout: 60_000 });
+    await page.locator(CONTENT).getByText('LAPTOP ATTIC').waitFor({ timeout: 15_000 });
+    assert.doesNotMatch(await page.locator(CONTENT).innerText(), /Typed on the desktop/);
+
+    // The writer's text is one click away, in the history.
+    await notice.getByRole('button', { name: 'Show history' }).click();
+    await page.getByText('Conflict copy').first().waitFor({ timeout: 10_000 });
+
+    // The editor builds on the winning text now: the next edit is stored and reaches the laptop.
+    await clickIntoEditor(page);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' Agreed on both.');
+    const stored = async () => (await engineCall(desktop, 'scripts.load', { id: scriptId })).content;
+    for (let attempt = 0; attempt < 60 && !(await stored()).includes('Agreed on both.'); attempt += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    assert.match(await stored(), /LAPTOP ATTIC[\s\S]*Agreed on both\./, 'the edit after the reload is stored');
+    await drain(desktop);
+    await signInAndPull(laptop, async () => {
+      await engineCall(laptop, 'auth.signOut');
+      return engineCall(laptop, 'auth.signIn', { email, password: PASSWORD });
+    });
+    const merged = (await engineCall(laptop, 'scripts.load', { id: scriptId })).content;
+    assert.match(merged, /LAPTOP ATTIC/);
+    assert.match(merged, /Agreed on both\./);
+    await page.close();
+  } finally {
+    await desktop.close();
+    await laptop.close();
     await relay.close();
     await cloud.stop();
   }

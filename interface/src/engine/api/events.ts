@@ -25,6 +25,12 @@ export interface EngineEvents {
    * script's text follow it silently). For a script the local text was kept as a version (`versionId`).
    */
   'sync.conflict': SyncConflict;
+  /**
+   * A pull from the cloud changed or removed the stored text of these scripts (another device's edit, or the server's
+   * copy winning a conflict). An editor showing one of them reads it again; until it does, its saves of that script are
+   * kept as versions instead of being stored.
+   */
+  'sync.scriptsReplaced': { scriptIds: string[] };
   /** A full sync started, completed (reload the project tree) or failed. */
   'sync.fullSync': SyncFullSyncEvent;
 }
@@ -59,6 +65,7 @@ export const engineEventNames: readonly EngineEventName[] = [
   'notice',
   'sync.changed',
   'sync.conflict',
+  'sync.scriptsReplaced',
   'sync.fullSync',
 ];
 

@@ -59,6 +59,16 @@ export interface ScriptSaved {
   reassignedNotes: Array<{ id: string; sceneId: string }>;
 }
 
+/**
+ * A save built on text that a pull from the cloud replaced after the editor read the script: its text is kept as a
+ * "Conflict copy" version and the stored text stays as pulled; the editor reads the script again.
+ */
+export interface SupersededSave {
+  scriptId: string;
+  superseded: true;
+  versionId: string;
+}
+
 /** The fields of the stored text, which only the save road writes. */
 type ScriptEncodingField = 'content' | 'isCompressed' | 'originalSize' | 'compressedSize';
 
@@ -75,7 +85,7 @@ export const scriptsMethods = {
    * The save road: stores the content, recomputes and stores the derived records and reassigns notes in one
    * transaction; saves of one script run one at a time. Rejects (and keeps the old content and records) on failure.
    */
-  saveContent: defineMethod<{ scriptId: string; content: string }, ScriptSaved>('scripts.saveContent', [
+  saveContent: defineMethod<{ scriptId: string; content: string }, ScriptSaved | SupersededSave>('scripts.saveContent', [
     param('scriptId', 'string'),
     param('content', 'string'),
   ]),

@@ -2,18 +2,32 @@
 // - the status, read while an account is signed in (and forgotten when it signs out);
 // - the system's network notifications, which the indicator believes until the next reading;
 // - the toasts: each failed item once, conflicts, a first sync that failed;
-// - a completed full sync, after which the project tree is read again so pulled projects appear.
+// - a completed full sync, after which the project tree is read again so pulled projects appear;
+// - a pull that rewrote the open script's text, after which the editor reads it again (and a save built on the old
+//   text, which the engine kept as a version instead, is announced).
 import { useEffect } from 'react';
 import { subscribeTo, type SyncStatus } from '../../engine/api';
+import { refreshOpenScript } from '../../stores/openScriptRefresh';
 import { useProjectsStore } from '../../stores/ProjectsStore';
+import { setSaveSupersededNotifier } from '../../stores/scriptSaving';
+import { useScriptStore } from '../../stores/ScriptStore';
 import { noteSystemNetwork, onSyncStatus, startReadingSyncStatus, stopReadingSyncStatus } from '../../stores/SyncStore';
 import { useUserStore } from '../../stores/UserStore';
 import { workspaceBridge } from '../../stores/workspaceEngine';
 import { failuresToAnnounce } from './syncIndicatorRules';
-import { announceConflict, announceFailure, announceFullSync } from './syncToasts';
+import {
+  announceConflict,
+  announceDeletedElsewhere,
+  announceFailure,
+  announceFullSync,
+  announceSupersededSave,
+  announceUpdatedElsewhere,
+} from './syncToasts';
 
 let started = false;
 let reported: ReadonlySet<string> = new Set();
+/** Scripts whose conflict was announced: the update that follows it needs no toast of its own. */
+const conflictAnnounced = new Set<string>();
 
 function followAccount(): void {
   const { isAuthenticated, isLoadingUser } = useUserStore.getState();
@@ -42,7 +56,25 @@ function startFollowing(): void {
   window.addEventListener('online', () => noteSystemNetwork(true));
   window.addEventListener('offline', () => noteSystemNetwork(false));
   const bridge = workspaceBridge();
-  subscribeTo(bridge, 'sync.conflict', announceConflict);
+  subscribeTo(bridge, 'sync.conflict', (conflict) => {
+    conflictAnnounced.add(conflict.recordId);
+    announceConflict(conflict);
+  });
+  subscribeTo(bridge, 'sync.scriptsReplaced', ({ scriptIds }) => {
+    const { activeScriptId, activeScript } = useScriptStore.getState();
+    const announced = activeScriptId !== null && conflictAnnounced.has(activeScriptId);
+    scriptIds.forEach((id) => conflictAnnounced.delete(id));
+    if (activeScriptId === null || !scriptIds.includes(activeScriptId)) return;
+    const title = activeScript?.title ?? '';
+    void refreshOpenScript(activeScriptId).then((outcome) => {
+      if (outcome === 'closed') announceDeletedElsewhere(title);
+      else if (outcome === 'refreshed' && !announced) announceUpdatedElsewhere(title);
+    });
+  });
+  setSaveSupersededNotifier((save) => {
+    announceSupersededSave(save);
+    void refreshOpenScript(save.scriptId);
+  });
   subscribeTo(bridge, 'sync.fullSync', (event) => {
     announceFullSync(event);
     const user = useUserStore.getState().currentUser;

@@ -1,8 +1,9 @@
 // What the writer is told about sync, as toasts: each failed queue item once, a conflict the server's copy won (with
-// the way to the version that keeps the writer's text), and a first sync that could not reach the cloud.
+// the way to the version that keeps the writer's text), the open script updated from another device, edits made
+// before that update (kept as a version), and a first sync that could not reach the cloud.
 import { CONFIG } from '../../config/configuration';
 import { toast } from '../../components/toast';
-import type { SyncConflict, SyncFailedItem, SyncFullSyncEvent } from '../../engine/api';
+import type { SupersededSave, SyncConflict, SyncFailedItem, SyncFullSyncEvent } from '../../engine/api';
 import { loadAndActivateScript } from '../../stores/scriptActivation';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
@@ -32,6 +33,27 @@ export function announceConflict(conflict: SyncConflict): void {
     description: keptAsVersion ? 'sync.otherTextKept' : 'sync.otherChangesKept',
     duration: CONFIG.SYNC_FAILURE_TOAST_MS,
     action: keptAsVersion ? { label: 'sync.showHistory', onClick: () => void showHistoryOf(conflict.recordId) } : undefined,
+  });
+}
+
+/** The open script shows another device's text now (after a conflict, its own toast has said so already). */
+export function announceUpdatedElsewhere(title: string): void {
+  const name = title.trim();
+  toast.info(name === '' ? 'sync.updatedElsewhere' : ['sync.updatedElsewhereColon', { value: name }]);
+}
+
+/** The open script was deleted on another device and is closed. */
+export function announceDeletedElsewhere(title: string): void {
+  const name = title.trim();
+  toast.info(name === '' ? 'sync.deletedElsewhere' : ['sync.deletedElsewhereColon', { value: name }]);
+}
+
+/** Edits saved on top of the text another device replaced: not stored, kept as a version. */
+export function announceSupersededSave(save: SupersededSave): void {
+  toast.warning('sync.updatedElsewhere', {
+    description: 'sync.latestEditsKept',
+    duration: CONFIG.SYNC_FAILURE_TOAST_MS,
+    action: { label: 'sync.showHistory', onClick: () => void showHistoryOf(save.scriptId) },
   });
 }
 

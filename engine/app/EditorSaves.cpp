@@ -1,0 +1,23 @@
+#include "engine/app/EditorSaves.hpp"
+
+#include "engine/app/AppServices.hpp"
+#include "engine/app/ConflictCopies.hpp"
+#include "engine/common/Log.hpp"
+
+namespace varlune::app {
+
+Result<std::optional<Json>> readForEditor(DataServices& data, const std::string& scriptId) {
+  auto loaded = data.activation.load(scriptId);
+  if (loaded) data.replacedScripts.noteRead(scriptId);
+  return loaded;
+}
+
+Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, const std::string& content) {
+  if (!data.replacedScripts.replacedSinceRead(scriptId)) return data.saveRoad.saveContent(scriptId, content);
+  log::info("[Sync]", "Save of " + scriptId + " built on text replaced from the cloud: kept as a version");
+  auto kept = data.versions.keepText(scriptId, content, kConflictCopyTitle, std::nullopt);
+  if (!kept) return Result<Json>::failure(kept.error());
+  return Result<Json>(Json{{"scriptId", scriptId}, {"superseded", true}, {"versionId", kept.value().value("id", "")}});
+}
+
+}  // namespace varlune::app

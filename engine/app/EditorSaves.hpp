@@ -1,0 +1,24 @@
+// The editor's calls on the open script's text: reading it for activation and storing its content. A save built on
+// text that a pull has replaced since the editor read it is not stored: its text is kept as a "Conflict copy" version
+// and the answer says so, so the editor reads the script again instead of writing the old text over the new.
+#pragma once
+
+#include "engine/common/Result.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace varlune::app {
+
+struct DataServices;
+using Json = nlohmann::ordered_json;
+
+// Answers what ScriptActivation::load answers (nothing for a missing or trashed script) and notes the read.
+Result<std::optional<Json>> readForEditor(DataServices& data, const std::string& scriptId);
+
+// Answers the save road's answer, or {scriptId, superseded: true, versionId} when the text was kept as a version.
+Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, const std::string& content);
+
+}  // namespace varlune::app
