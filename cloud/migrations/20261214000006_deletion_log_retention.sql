@@ -2,9 +2,9 @@
 -- otherwise) instead of for ever.
 --
 -- Rules the client relies on:
---   * Each delete of an account's row also removes that account's tombstones older than the retention (the pull index
---     (owner_id, deleted_at) finds them at once) and moves the account's horizon up to that age: the log holds every
---     deletion made since the horizon, none from before it.
+--   * Each deleted row of an account (its own trigger, after the tombstone's) also removes that account's tombstones
+--     older than the retention (the pull index (owner_id, deleted_at) finds them at once) and moves the account's
+--     horizon up to that age: the log holds every deletion made since the horizon, none from before it.
 --   * get_changes_since answers, as its last key, "deletions_complete": false when the given time lies before the
 --     horizon (some deletions after that time may be gone from the log), true otherwise. A client told false pulls
 --     everything and removes the records it had from the server that the server no longer has. Clients that do not
@@ -23,26 +23,9 @@ create table if not exists private.deletion_log_horizons (
 );
 revoke all on table private.deletion_log_horizons from public, anon, authenticated;
 
-create or replace function private.prune_deletion_log(p_owner uuid)
-returns void
-language plpgsql
-security definer
-set search_path = ''
-as $$
-declare
-  v_cutoff timestamptz := pg_catalog.clock_timestamp() - (select s.retention from private.deletion_log_settings s);
-begin
-  delete from public.deleted_records d where d.owner_id = p_owner and d.deleted_at < v_cutoff;
-  if found then
-    insert into private.deletion_log_horizons as h (owner_id, complete_since)
-    values (p_owner, v_cutoff)
-    on conflict (owner_id) do update set complete_since = greatest(h.complete_since, excluded.complete_since);
-  end if;
-end;
-$$;
-
--- The deletion trigger of the previous migration, which now prunes the owner's old tombstones as well.
-create or replace function private.log_deletion()
+-- Runs after each deleted row of a replicated table, after the row's tombstone is written (triggers of one event run
+-- in name order: log_deletion, then prune_deletion_log). TG_ARGV[0] names the column holding the row's owner.
+create or replace function private.prune_deletion_log()
 returns trigger
 language plpgsql
 security definer
@@ -50,20 +33,42 @@ set search_path = ''
 as $$
 declare
   v_owner uuid;
+  v_cutoff timestamptz := pg_catalog.clock_timestamp() - (select s.retention from private.deletion_log_settings s);
 begin
   if tg_argv[0] = 'user_id' then
     v_owner := old.user_id;
   else
     v_owner := old.owner_id;
   end if;
+  -- The account is being deleted along with its rows and tombstones: it has no horizon to keep.
   if not exists (select 1 from auth.users u where u.id = v_owner) then
     return old;
   end if;
-  insert into public.deleted_records (table_name, record_id, owner_id, deleted_at)
-  values (tg_table_name, old.id, v_owner, pg_catalog.clock_timestamp())
-  on conflict (owner_id, table_name, record_id) do update set deleted_at = excluded.deleted_at;
-  perform private.prune_deletion_log(v_owner);
+  delete from public.deleted_records d where d.owner_id = v_owner and d.deleted_at < v_cutoff;
+  if found then
+    insert into private.deletion_log_horizons as h (owner_id, complete_since)
+    values (v_owner, v_cutoff)
+    on conflict (owner_id) do update set complete_since = greatest(h.complete_since, excluded.complete_since);
+  end if;
   return old;
+end;
+$$;
+
+revoke all on function private.prune_deletion_log() from public, anon, authenticated;
+
+do $$
+declare
+  replicated text;
+  owner_column text;
+begin
+  foreach replicated in array array['projects', 'scripts', 'script_metadata', 'scenes', 'outlines', 'characters',
+                                    'locations', 'props', 'notes', 'script_versions', 'user_preferences']
+  loop
+    owner_column := case when replicated in ('projects', 'user_preferences') then 'user_id' else 'owner_id' end;
+    execute format('drop trigger if exists prune_deletion_log on public.%I', replicated);
+    execute format('create trigger prune_deletion_log after delete on public.%I '
+                   'for each row execute function private.prune_deletion_log(%L)', replicated, owner_column);
+  end loop;
 end;
 $$;
 
@@ -79,7 +84,6 @@ as $$
                    where h.owner_id = private.require_caller()), true)
 $$;
 
-revoke all on function private.prune_deletion_log(uuid) from public, anon, authenticated;
 revoke all on function private.deletions_complete_since(timestamptz) from public, anon;
 grant execute on function private.deletions_complete_since(timestamptz) to authenticated, service_role;
 

@@ -373,11 +373,17 @@ TEST_F(SyncApi, DeletingAnAccountTakesItsRowsAndTombstonesAlong) {
   ASSERT_FALSE(dsn.empty()) << "VARLUNE_CLOUD_ADMIN_DSN is set by with-cloud.sh";
   Connection admin(PQconnectdb(dsn.c_str()));
   ASSERT_TRUE(admin.healthy());
+  // An old tombstone would be pruned by the cascade's deletes: the account's horizon must not outlive it either.
+  ASSERT_TRUE(admin.exec("update public.deleted_records set deleted_at = now() - interval '100 days' "
+                         "where owner_id = $1::uuid",
+                         {SqlValue(owner.id)})
+                  .success());
   SqlResult removed = admin.exec("delete from auth.users where id = $1::uuid", {SqlValue(owner.id)});
   ASSERT_TRUE(removed.success()) << removed.error().message;
   EXPECT_EQ(removed.affected(), 1);
   for (const char* count : {"select count(*) from public.projects where user_id = $1::uuid",
-                            "select count(*) from public.deleted_records where owner_id = $1::uuid"}) {
+                            "select count(*) from public.deleted_records where owner_id = $1::uuid",
+                            "select count(*) from private.deletion_log_horizons where owner_id = $1::uuid"}) {
     SqlResult left = admin.exec(count, {SqlValue(owner.id)});
     ASSERT_TRUE(left.success()) << left.error().message;
     EXPECT_EQ(left.scalar(), "0") << count;

@@ -7,7 +7,7 @@ import { CONFIG } from '../config/configuration';
 import type { NoteRecord, VersionSummary } from '../engine/api';
 import { defaultTitlePage, type TitlePage, type TitlePageField } from '../document/titlePage';
 import { createActionLog, labelledSetter } from './actionLabels';
-import type { EntityEntry, OutlineEntry, SceneEntry, ScriptEntry } from './projectTreeTypes';
+import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry, ScriptEntry } from './projectTreeTypes';
 
 export interface RecordWithId {
   id: string;
@@ -80,6 +80,8 @@ export interface ScriptActions {
   setCharacters: Setter<'characters'>;
   setLocations: Setter<'locations'>;
   setProps: Setter<'props'>;
+  /** The five lists derived from the script's text, in one change. */
+  setDerivedLists(lists: DerivedEntities): void;
   setPendingSceneReorder: Setter<'pendingSceneReorder'>;
   setPendingSidebarReorder: Setter<'pendingSidebarReorder'>;
   setTargetSceneIdToScroll: Setter<'targetSceneIdToScroll'>;
@@ -214,6 +216,8 @@ export const useScriptStore = create<ScriptStoreState>()((setState, get) => {
     setCharacters: setter('setCharacters', 'characters'),
     setLocations: setter('setLocations', 'locations'),
     setProps: setter('setProps', 'props'),
+    setDerivedLists: ({ scenes, outlines, characters, locations, props }) =>
+      set('setDerivedLists', { scenes, outlines, characters, locations, props }),
     setPendingSceneReorder: setter('setPendingSceneReorder', 'pendingSceneReorder'),
     setPendingSidebarReorder: setter('setPendingSidebarReorder', 'pendingSidebarReorder'),
     setTargetSceneIdToScroll: setter('setTargetSceneIdToScroll', 'targetSceneIdToScroll'),

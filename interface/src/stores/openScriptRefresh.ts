@@ -44,11 +44,7 @@ export async function refreshOpenScript(scriptId: string): Promise<RefreshOutcom
     const current = useScriptStore.getState();
     current.setEditorContent(loaded.content);
     current.setImportContent(loaded.content);
-    current.setScenes(loaded.scenes);
-    current.setOutlines(loaded.outlines);
-    current.setCharacters(loaded.characters);
-    current.setLocations(loaded.locations);
-    current.setProps(loaded.props);
+    current.setDerivedLists(loaded);
     current.setNotes(loaded.notes);
     current.setTitlePage(loaded.titlePage);
     console.info(`[ScriptLoader] Read ${scriptId} again after the cloud replaced its text`);

@@ -80,11 +80,7 @@ export async function loadAndActivateScript(scriptId: string, token?: Activation
     current.setEditorContent(loaded.content);
     current.setCursorPosition(loaded.cursorPosition);
     current.setActiveScript(entry);
-    current.setScenes(loaded.scenes);
-    current.setOutlines(loaded.outlines);
-    current.setCharacters(loaded.characters);
-    current.setLocations(loaded.locations);
-    current.setProps(loaded.props);
+    current.setDerivedLists(loaded);
     current.setScriptVersions([]);
     current.setNotes(loaded.notes);
     current.setTitlePage(loaded.titlePage);

@@ -133,11 +133,7 @@ export function applySavedEntities(saved: ScriptSaved): void {
   const entities = isActive(saved.scriptId) ? keepWritersChoices(saved.entities) : saved.entities;
   if (isActive(saved.scriptId)) {
     const store = useScriptStore.getState();
-    store.setScenes(entities.scenes);
-    store.setOutlines(entities.outlines);
-    store.setCharacters(entities.characters);
-    store.setLocations(entities.locations);
-    store.setProps(entities.props);
+    store.setDerivedLists(entities);
     console.info('[Script Integration] Updated stores with calculated entities:', {
       scenes: entities.scenes.length,
       outlines: entities.outlines.length,
