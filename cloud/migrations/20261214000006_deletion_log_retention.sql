@@ -56,15 +56,23 @@ $$;
 
 revoke all on function private.prune_deletion_log() from public, anon, authenticated;
 
+-- Every table that writes tombstones prunes them: the tables are those carrying the log_deletion trigger, and each
+-- names its owner in owner_id or, without one, in user_id.
 do $$
 declare
   replicated text;
   owner_column text;
 begin
-  foreach replicated in array array['projects', 'scripts', 'script_metadata', 'scenes', 'outlines', 'characters',
-                                    'locations', 'props', 'notes', 'script_versions', 'user_preferences']
+  for replicated in
+    select c.relname from pg_catalog.pg_trigger t
+    join pg_catalog.pg_class c on c.oid = t.tgrelid
+    join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+    where t.tgname = 'log_deletion' and n.nspname = 'public'
   loop
-    owner_column := case when replicated in ('projects', 'user_preferences') then 'user_id' else 'owner_id' end;
+    owner_column := case when exists (select 1 from information_schema.columns col
+                                      where col.table_schema = 'public' and col.table_name = replicated
+                                        and col.column_name = 'owner_id')
+                         then 'owner_id' else 'user_id' end;
     execute format('drop trigger if exists prune_deletion_log on public.%I', replicated);
     execute format('create trigger prune_deletion_log after delete on public.%I '
                    'for each row execute function private.prune_deletion_log(%L)', replicated, owner_column);
