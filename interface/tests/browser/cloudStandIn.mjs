@@ -24,7 +24,8 @@ export function cloudUnavailable() {
 }
 
 /**
- * Starts the stand-in; resolves with its `url` and publishable `apiKey`, and `stop()`. With `mailDir`, sign-ups wait
+ * Starts the stand-in; resolves with its `url`, publishable `apiKey`, `adminDsn` (a superuser connection, for changes
+ * behind the API's back) and `stop()`. With `mailDir`, sign-ups wait
  * for their confirmation link and every email is written to that folder (read them with `emailLink`).
  */
 export async function startCloud({ mailDir } = {}) {
@@ -34,15 +35,21 @@ export async function startCloud({ mailDir } = {}) {
   }
   const child = spawn(
     'bash',
-    [WITH_CLOUD, STANDIN, 'sh', '-c', 'echo "cloud=$VARLUNE_CLOUD_URL key=$VARLUNE_CLOUD_API_KEY"; cat >/dev/null'],
+    [
+      WITH_CLOUD,
+      STANDIN,
+      'sh',
+      '-c',
+      'echo "cloud=$VARLUNE_CLOUD_URL key=$VARLUNE_CLOUD_API_KEY admin=$VARLUNE_CLOUD_ADMIN_DSN"; cat >/dev/null',
+    ],
     { stdio: ['pipe', 'pipe', 'inherit'], env },
   );
   const started = await new Promise((resolve, reject) => {
     let printed = '';
     child.stdout.on('data', (chunk) => {
       printed += chunk;
-      const match = /cloud=(\S+) key=(\S+)/.exec(printed);
-      if (match) resolve({ url: match[1], apiKey: match[2] });
+      const match = /cloud=(\S+) key=(\S+) admin=(.+)\n/.exec(printed);
+      if (match) resolve({ url: match[1], apiKey: match[2], adminDsn: match[3] });
     });
     child.on('exit', (code) => reject(new Error(`the cloud stand-in ended early (exit ${code})`)));
   });

@@ -3,8 +3,10 @@
 // "Synced" and the user menu says so; an edit made while the network is cut stays pending and the "Sync Queue" panel
 // lists it; with the network back, "Sync now" sends it and the panel empties. Then two devices of one writer: an
 // edit on the other device wins over the open script's older edit, the writer is told, the editor shows the winning
-// text at once (so its next save cannot write the old text back) and the writer's text is in the history.
+// text at once (so its next save cannot write the old text back) and the writer's text is in the history. Last, a
+// change the server refuses for good is told once, not at every retry, and waits in the panel as failed.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import net from 'node:net';
 import { after, before, test } from 'node:test';
@@ -227,6 +229,60 @@ test("an edit on another device that wins reloads the open script and keeps the 
     await desktop.close();
     await laptop.close();
     await relay.close();
+    await cloud.stop();
+  }
+});
+
+test('a change the server refuses for good is told once and waits as failed', { skip: noCloud }, async () => {
+  const cloud = await startCloud();
+  const server = await startServe({ env: { VARLUNE_SUPABASE_URL: cloud.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1200, height: 800 }, reducedMotion: 'reduce' });
+    page.on('pageerror', (error) => console.error('[page error]', error.message));
+    await page.goto(`${server.url}/?test-hooks#token=${server.token}`);
+    await page.waitForSelector(`[data-testid="script-view"] ${CONTENT}`);
+    await page.getByTestId('sync-indicator').click();
+    await register(page, `refused-${process.pid}@example.com`);
+    await indicatorIn(page, 'synced').waitFor({ timeout: 30_000 });
+
+    // Every toast that appears is counted (a toast leaves after a few seconds, so counting those on screen would not do).
+    await page.evaluate(() => {
+      window.failureToasts = 0;
+      new MutationObserver((records) => {
+        for (const node of records.flatMap((record) => [...record.addedNodes])) {
+          if (node instanceof HTMLElement && node.matches('[data-sonner-toast]') && node.textContent.includes('Sync failed')) {
+            window.failureToasts += 1;
+          }
+        }
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+
+    // The server will never store a project of that name; the writer renames the project to it.
+    execFileSync('psql', [cloud.adminDsn, '-X', '-q', '-v', 'ON_ERROR_STOP=1', '-c',
+      "ALTER TABLE public.projects ADD CONSTRAINT no_refused_names CHECK (name <> 'Refused by the server')"]);
+    const { user } = await engineCall(server, 'auth.currentUser');
+    const tree = await engineCall(server, 'projects.loadTree', { userId: user.id });
+    const { id, isPrivate, userId } = tree.privateProjects[0];
+    await engineCall(server, 'projects.save', { fields: { id, isPrivate, userId, name: 'Refused by the server' } });
+
+    const failures = page.locator('[data-sonner-toast]').filter({ hasText: 'Sync failed: projects' });
+    await failures.first().waitFor({ timeout: 30_000 });
+    assert.match(await failures.first().innerText(), /no_refused_names/);
+    await indicatorIn(page, 'failed').waitFor({ timeout: 10_000 });
+    assert.equal(await page.getByTestId('sync-indicator').getAttribute('aria-label'), '1 failed');
+
+    // More runs and readings of the status do not repeat it.
+    for (let run = 0; run < 3; run += 1) {
+      await engineCall(server, 'sync.run');
+      await page.waitForTimeout(2500);
+    }
+    assert.equal(await page.evaluate(() => window.failureToasts), 1);
+    await page.getByTestId('sync-indicator').click();
+    const panel = page.getByRole('dialog', { name: 'Sync Queue' });
+    await panel.getByTestId('sync-queue-item').filter({ hasText: 'projects' }).first().waitFor();
+    await page.close();
+  } finally {
+    await server.close();
     await cloud.stop();
   }
 });
