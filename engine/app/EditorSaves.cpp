@@ -20,4 +20,11 @@ Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, 
   return Result<Json>(Json{{"scriptId", scriptId}, {"superseded", true}, {"versionId", kept.value().value("id", "")}});
 }
 
+Result<Json> restoreForEditor(DataServices& data, const std::string& scriptId, const std::string& versionId,
+                              const std::optional<std::string>& userId) {
+  auto restored = data.versions.restore(scriptId, versionId, userId);
+  if (restored) data.replacedScripts.noteRead(scriptId);
+  return restored;
+}
+
 }  // namespace varlune::app

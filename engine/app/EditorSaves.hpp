@@ -21,4 +21,8 @@ Result<std::optional<Json>> readForEditor(DataServices& data, const std::string&
 // Answers the save road's answer, or {scriptId, superseded: true, versionId} when the text was kept as a version.
 Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, const std::string& content);
 
+// Restores a version (VersionHistory::restore); the editor then shows the restored text, which the store holds.
+Result<Json> restoreForEditor(DataServices& data, const std::string& scriptId, const std::string& versionId,
+                              const std::optional<std::string>& userId);
+
 }  // namespace varlune::app

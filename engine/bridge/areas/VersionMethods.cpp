@@ -1,5 +1,6 @@
 // `versions.*`: the history of the scripts. Each call translates into one call of the version history service; the
 // list of a script changes are also pushed as "versions.changed" events.
+#include "engine/app/EditorSaves.hpp"
 #include "engine/bridge/RegisterMethods.hpp"
 
 #include <functional>
@@ -50,9 +51,12 @@ void registerVersionMethods(MethodTable& table, app::AppServices& services) {
                                                 optionalText(p, "userId"));
                 }));
   table.addSync("versions.restore", {{"scriptId", ParamType::String}, {"versionId", ParamType::String}, kUserId},
-                withHistory(services, [](auto& history, const Json& p) {
-                  return history.restore(text(p, "scriptId"), text(p, "versionId"), optionalText(p, "userId"));
-                }));
+                [&services](const Json& p) -> Result<Json> {
+                  auto data = services.data();
+                  if (!data) return Result<Json>::failure(data.error());
+                  return app::restoreForEditor(*data.value(), text(p, "scriptId"), text(p, "versionId"),
+                                               optionalText(p, "userId"));
+                });
   table.addSync("versions.rename", {{"id", ParamType::String}, {"title", ParamType::String}},
                 withHistory(services, [](auto& history, const Json& p) {
                   return answer(history.rename(text(p, "id"), text(p, "title")));
