@@ -66,7 +66,7 @@ double GlyphCache::layout(FaceStyle style, std::string_view content, std::vector
     }
     if (runs.empty() || runs.back().face != info.face) runs.push_back(GlyphRun{info.face, {}});
     GlyphRun& run = runs.back();
-    run.glyphs.push_back(cairo_glyph_t{info.glyph, x, 0});
+    run.glyphs.push_back(PlacedGlyph{info.glyph, x, info.advance, character});
     x += info.advance;
     pos += length;
   }

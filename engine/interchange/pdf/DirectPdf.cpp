@@ -1,0 +1,150 @@
+#include "engine/interchange/pdf/DirectPdf.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <cmath>
+
+namespace varlune::interchange::pdf {
+namespace {
+
+// PDF font units: glyph space is a thousandth of an em.
+constexpr double kUnitsPerEm = 1000;
+// A gap between two glyphs below this (in points) is rounding, not a space.
+constexpr double kGapEpsilon = 1e-6;
+
+bool hasTrueTypeOutlines(FT_Face face) {
+  FT_ULong length = 0;
+  return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0;
+}
+
+void appendGlyphId(std::string& out, unsigned id) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(id >> shift) & 0xF]);
+}
+
+}  // namespace
+
+DirectPdf::DirectPdf(double width, double height, std::string_view title)
+    : width_(width), height_(height), title_(title) {
+  pagesNumber_ = objects_.reserve();
+  resourcesNumber_ = objects_.reserve();
+}
+
+DirectPdf::Face* DirectPdf::face(cairo_font_face_t* key) {
+  for (Face& known : faces_) {
+    if (known.key == key) return &known;
+  }
+  Face added;
+  added.key = key;
+  added.file = faceFile(key);
+  if (added.file == nullptr || added.file->ft == nullptr || !hasTrueTypeOutlines(added.file->ft)) {
+    accepts_ = false;
+    return nullptr;
+  }
+  added.fontNumber = objects_.reserve();
+  added.glyphs.resize(static_cast<std::size_t>(added.file->ft->num_glyphs));
+  faces_.push_back(std::move(added));
+  return &faces_.back();
+}
+
+void DirectPdf::glyphs(const GlyphRun& run, double size, double y) {
+  if (run.glyphs.empty() || !accepts_) return;
+  Face* used = face(run.face);
+  if (used == nullptr) return;
+  const auto index = static_cast<std::size_t>(used - faces_.data());
+  if (!inText_) {
+    content_.append("BT\n");
+    inText_ = true;
+    currentSize_ = 0;  // a text object starts without a font
+  }
+  if (index != currentFace_ || size != currentSize_) {
+    content_.append("/F").append(std::to_string(index)).push_back(' ');
+    appendNumber(content_, size);
+    content_.append(" Tf\n");
+    currentFace_ = index;
+    currentSize_ = size;
+  }
+  content_.append("1 0 0 1 ");
+  appendNumber(content_, run.glyphs.front().x);
+  content_.push_back(' ');
+  appendNumber(content_, height_ - y);
+  content_.append(" Tm[<");
+  double expected = run.glyphs.front().x;  // where the reader's pen stands
+  for (const PlacedGlyph& glyph : run.glyphs) {
+    if (glyph.glyph >= used->glyphs.size()) continue;
+    UsedGlyph& known = used->glyphs[glyph.glyph];
+    if (!known.used) known = UsedGlyph{true, glyph.advance, glyph.character};
+    // A skipped space, or a glyph narrower than the columns counted for it, leaves a gap: move the pen on.
+    if (const double gap = glyph.x - expected; std::abs(gap) > kGapEpsilon) {
+      content_.append(">");
+      appendNumber(content_, -gap / size * kUnitsPerEm);
+      content_.append("<");
+    }
+    appendGlyphId(content_, glyph.glyph);
+    expected = glyph.x + known.advance * size;
+  }
+  content_.append(">]TJ\n");
+}
+
+void DirectPdf::endText() {
+  if (!inText_) return;
+  content_.append("ET\n");
+  inText_ = false;
+}
+
+void DirectPdf::rule(double x1, double x2, double y, double lineWidth) {
+  endText();
+  appendNumber(content_, lineWidth);
+  content_.append(" w ");
+  appendNumber(content_, x1);
+  content_.push_back(' ');
+  appendNumber(content_, height_ - y);
+  content_.append(" m ");
+  appendNumber(content_, x2);
+  content_.push_back(' ');
+  appendNumber(content_, height_ - y);
+  content_.append(" l S\n");
+}
+
+void DirectPdf::endPage() {
+  endText();
+  const int contents = objects_.reserve();
+  const int page = objects_.reserve();
+  objects_.stream(contents, "", content_);
+  objects_.object(page, "<</Type/Page/Parent " + reference(pagesNumber_) + "/Resources " +
+                            reference(resourcesNumber_) + "/Contents " + reference(contents) + ">>");
+  pageNumbers_.push_back(page);
+  content_.clear();
+}
+
+Result<std::string> DirectPdf::finish() {
+  if (!accepts_) return Result<std::string>::failure("a face without TrueType outlines cannot be embedded");
+  std::string fonts;
+  for (std::size_t k = 0; k < faces_.size(); k++) {
+    const Status written = writeEmbeddedFont(objects_, faces_[k].fontNumber, *faces_[k].file, faces_[k].glyphs);
+    if (!written) return Result<std::string>::failure(written.error());
+    fonts.append("/F").append(std::to_string(k)).push_back(' ');
+    fonts.append(reference(faces_[k].fontNumber));
+  }
+  objects_.object(resourcesNumber_, "<</Font<<" + fonts + ">>>>");
+  std::string kids;
+  for (const int page : pageNumbers_) kids.append(reference(page)).push_back(' ');
+  std::string box = "[0 0 ";
+  appendNumber(box, width_);
+  box.push_back(' ');
+  appendNumber(box, height_);
+  objects_.object(pagesNumber_, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pageNumbers_.size()) +
+                                    "/MediaBox" + box + "]>>");
+  const int catalog = objects_.reserve();
+  objects_.object(catalog, "<</Type/Catalog/Pages " + reference(pagesNumber_) + ">>");
+  const int info = objects_.reserve();
+  std::string infoBody = "<</Creator" + textString(kCreator);
+  if (!title_.empty()) infoBody.append("/Title").append(textString(title_));
+  objects_.object(info, infoBody + ">>");
+  return std::move(objects_).finish(catalog, info);
+}
+
+}  // namespace varlune::interchange::pdf

@@ -1,0 +1,153 @@
+#include "engine/interchange/pdf/EmbeddedFont.hpp"
+
+#include "engine/interchange/pdf/TrueTypeSubset.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace varlune::interchange::pdf {
+namespace {
+
+// PDF font units: glyph space is a thousandth of an em.
+constexpr double kUnitsPerEm = 1000;
+// Font descriptor flags: fixed pitch, symbolic (the face has glyphs outside the standard Latin set), italic.
+constexpr int kFixedPitch = 1;
+constexpr int kSymbolic = 4;
+constexpr int kItalic = 64;
+// A stem width for readers that synthesise a face; the embedded program makes it unused.
+constexpr int kStemV = 80;
+// ToUnicode entries per beginbfchar block, the most a CMap block may hold.
+constexpr std::size_t kCMapBlock = 100;
+
+Result<std::string> readFontFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Result<std::string>::failure("Failed to load font: " + path + " (cannot open)");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Result<std::string>::failure("Failed to load font: " + path + " (cannot read)");
+  return bytes;
+}
+
+void appendHex(std::string& out, unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+// The PostScript name, with only the characters a PDF name takes without escapes.
+std::string postScriptName(FT_Face face) {
+  const char* name = FT_Get_Postscript_Name(face);
+  std::string out;
+  for (const char* c = name ? name : ""; *c; c++) {
+    if (*c > 32 && *c < 127 && std::string_view("()<>[]{}/%#").find(*c) == std::string_view::npos) out.push_back(*c);
+  }
+  return out.empty() ? "Font" : out;
+}
+
+// Six capitals that tell this subset from other subsets of the same face, as PDF asks of a subset's name; drawn
+// from the printed glyphs, so the same pages give the same name.
+std::string subsetTag(const std::vector<std::uint16_t>& glyphs) {
+  std::uint32_t hash = 2166136261u;
+  for (const std::uint16_t g : glyphs) hash = (hash ^ g) * 16777619u;
+  std::string tag;
+  for (int k = 0; k < 6; k++, hash /= 26) tag.push_back(static_cast<char>('A' + hash % 26));
+  return tag;
+}
+
+std::string scaled(FT_Face face, double units) {
+  std::string out;
+  appendNumber(out, units * kUnitsPerEm / face->units_per_EM);
+  return out;
+}
+
+std::string widths(const std::vector<UsedGlyph>& glyphs) {
+  std::string out = "[";
+  for (std::size_t g = 0; g < glyphs.size(); g++) {
+    if (!glyphs[g].used) continue;
+    if (g == 0 || !glyphs[g - 1].used) out.append(std::to_string(g)).append("[");
+    else out.push_back(' ');
+    appendNumber(out, glyphs[g].advance * kUnitsPerEm);
+    if (g + 1 == glyphs.size() || !glyphs[g + 1].used) out.append("]");
+  }
+  return out + "]";
+}
+
+std::string toUnicodeMap(const std::vector<UsedGlyph>& glyphs, const std::vector<std::uint16_t>& printed) {
+  std::string map =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n/CMapName/Adobe-Identity-UCS def\n"
+      "/CMapType 2 def\n1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+  for (std::size_t start = 0; start < printed.size(); start += kCMapBlock) {
+    const std::size_t end = std::min(printed.size(), start + kCMapBlock);
+    map.append(std::to_string(end - start)).append(" beginbfchar\n");
+    for (std::size_t k = start; k < end; k++) {
+      const char32_t c = glyphs[printed[k]].character;
+      map.push_back('<');
+      appendHex(map, printed[k], 4);
+      map.append("><");
+      if (c > 0xFFFF) {  // a surrogate pair
+        appendHex(map, 0xD800 + ((c - 0x10000) >> 10), 4);
+        appendHex(map, 0xDC00 + ((c - 0x10000) & 0x3FF), 4);
+      } else {
+        appendHex(map, c, 4);
+      }
+      map.append(">\n");
+    }
+    map.append("endbfchar\n");
+  }
+  return map + "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+}
+
+}  // namespace
+
+Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, const FaceFile& face,
+                         const std::vector<UsedGlyph>& glyphs) {
+  std::vector<std::uint16_t> printed;
+  for (std::size_t g = 0; g < glyphs.size(); g++) {
+    if (glyphs[g].used) printed.push_back(static_cast<std::uint16_t>(g));
+  }
+  const Result<std::string> file = readFontFile(face.path);
+  if (!file) return Status::failure(file.error());
+  const Result<std::string> program = subsetTrueType(*file, face.index, printed);
+  if (!program) return Status::failure("Failed to embed font: " + face.path + " (" + program.error() + ")");
+
+  FT_Face ft = face.ft;
+  const std::string name = "/" + subsetTag(printed) + "+" + postScriptName(ft);
+  int flags = kSymbolic;
+  if (FT_IS_FIXED_WIDTH(ft)) flags |= kFixedPitch;
+  if (ft->style_flags & FT_STYLE_FLAG_ITALIC) flags |= kItalic;
+  double italicAngle = 0;
+  if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST))) {
+    italicAngle = static_cast<double>(post->italicAngle) / 65536.0;
+  }
+  double capHeight = ft->ascender;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version >= 2) {
+    capHeight = os2->sCapHeight;
+  }
+
+  const int fontProgram = objects.reserve();
+  const int descriptor = objects.reserve();
+  const int descendant = objects.reserve();
+  const int toUnicode = objects.reserve();
+  objects.stream(fontProgram, "/Length1 " + std::to_string(program->size()), *program);
+  std::string angle;
+  appendNumber(angle, italicAngle);
+  objects.object(descriptor, "<</Type/FontDescriptor/FontName" + name + "/Flags " + std::to_string(flags) +
+                                 "/FontBBox[" + scaled(ft, ft->bbox.xMin) + " " + scaled(ft, ft->bbox.yMin) + " " +
+                                 scaled(ft, ft->bbox.xMax) + " " + scaled(ft, ft->bbox.yMax) + "]/ItalicAngle " +
+                                 angle + "/Ascent " + scaled(ft, ft->ascender) + "/Descent " +
+                                 scaled(ft, ft->descender) + "/CapHeight " + scaled(ft, capHeight) + "/StemV " +
+                                 std::to_string(kStemV) + "/FontFile2 " + reference(fontProgram) + ">>");
+  objects.object(descendant, "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
+                                 "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
+                                 reference(descriptor) + "/CIDToGIDMap/Identity/W" + widths(glyphs) + ">>");
+  objects.stream(toUnicode, "", toUnicodeMap(glyphs, printed));
+  objects.object(fontNumber, "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[" +
+                                 reference(descendant) + "]/ToUnicode " + reference(toUnicode) + ">>");
+  return ok();
+}
+
+}  // namespace varlune::interchange::pdf

@@ -1,0 +1,104 @@
+#include "engine/interchange/pdf/PdfObjects.hpp"
+
+#include "engine/common/Text.hpp"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace varlune::interchange::pdf {
+namespace {
+
+// "%PDF-1.4" and a comment of bytes above 127, which marks the file as binary for tools that guess.
+constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+
+std::string deflated(std::string_view data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK) {
+    return {};  // only when out of memory; the caller then stores the data as it is
+  }
+  out.resize(size);
+  return out;
+}
+
+void appendHex(std::string& out, unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+}  // namespace
+
+PdfObjects::PdfObjects() { bytes_.append(kHeader); }
+
+int PdfObjects::reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size());
+}
+
+void PdfObjects::object(int number, std::string_view body) {
+  offsets_[static_cast<std::size_t>(number - 1)] = bytes_.size();
+  bytes_.append(std::to_string(number)).append(" 0 obj\n").append(body).append("\nendobj\n");
+}
+
+void PdfObjects::stream(int number, std::string_view entries, std::string_view data) {
+  const std::string packed = deflated(data);
+  const std::string_view body = packed.empty() && !data.empty() ? data : std::string_view(packed);
+  offsets_[static_cast<std::size_t>(number - 1)] = bytes_.size();
+  bytes_.append(std::to_string(number)).append(" 0 obj\n<<").append(entries);
+  if (body.data() == packed.data()) bytes_.append("/Filter/FlateDecode");
+  bytes_.append("/Length ").append(std::to_string(body.size())).append(">>\nstream\n");
+  bytes_.append(body).append("\nendstream\nendobj\n");
+}
+
+std::string PdfObjects::finish(int catalog, int info) && {
+  const std::size_t table = bytes_.size();
+  bytes_.append("xref\n0 ").append(std::to_string(offsets_.size() + 1)).append("\n0000000000 65535 f \n");
+  char entry[21];
+  for (const std::size_t offset : offsets_) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    bytes_.append(entry, 20);
+  }
+  bytes_.append("trailer\n<</Size ").append(std::to_string(offsets_.size() + 1));
+  bytes_.append("/Root ").append(reference(catalog)).append("/Info ").append(reference(info)).append(">>\n");
+  bytes_.append("startxref\n").append(std::to_string(table)).append("\n%%EOF\n");
+  return std::move(bytes_);
+}
+
+std::string reference(int number) { return std::to_string(number) + " 0 R"; }
+
+void appendNumber(std::string& out, double value) {
+  const double rounded = std::round(value * 10000) / 10000;
+  char digits[32];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, rounded == 0 ? 0.0 : rounded,
+                                          std::chars_format::fixed, 4);
+  std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
+  while (length > 0 && digits[length - 1] == '0') length--;  // the fixed form always has a point: zeros after it
+  if (length > 0 && digits[length - 1] == '.') length--;
+  out.append(digits, length);
+  if (length == 0) out.push_back('0');
+}
+
+std::string textString(std::string_view utf8) {
+  bool plain = true;
+  for (const char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
+  std::string out;
+  if (plain) {
+    out.push_back('(');
+    for (const char c : utf8) {
+      if (c == '(' || c == ')' || c == '\\') out.push_back('\\');
+      out.push_back(c);
+    }
+    out.push_back(')');
+    return out;
+  }
+  out = "<FEFF";
+  for (const char16_t unit : text::toUtf16(utf8)) appendHex(out, unit, 4);
+  out.push_back('>');
+  return out;
+}
+
+}  // namespace varlune::interchange::pdf
