@@ -20,10 +20,6 @@ bool hasTrueTypeOutlines(FT_Face face) {
   return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0;
 }
 
-void appendGlyphId(std::string& out, unsigned id) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(id >> shift) & 0xF]);
-}
 
 }  // namespace
 
@@ -31,22 +27,19 @@ DirectPdf::DirectPdf(double width, double height, std::string_view title)
     : width_(width), height_(height), title_(title) {
   pagesNumber_ = objects_.reserve();
   resourcesNumber_ = objects_.reserve();
+  encodingNumber_ = objects_.reserve();
 }
 
 DirectPdf::Face* DirectPdf::face(cairo_font_face_t* key) {
   for (Face& known : faces_) {
     if (known.key == key) return &known;
   }
-  Face added;
-  added.key = key;
-  added.file = faceFile(key);
-  if (added.file == nullptr || added.file->ft == nullptr || !hasTrueTypeOutlines(added.file->ft)) {
+  const FaceFile* file = faceFile(key);
+  if (file == nullptr || file->ft == nullptr || !hasTrueTypeOutlines(file->ft)) {
     accepts_ = false;
     return nullptr;
   }
-  added.fontNumber = objects_.reserve();
-  added.glyphs.resize(static_cast<std::size_t>(added.file->ft->num_glyphs));
-  faces_.push_back(std::move(added));
+  faces_.push_back(Face{key, file, objects_.reserve(), FontCodes(static_cast<std::size_t>(file->ft->num_glyphs))});
   return &faces_.back();
 }
 
@@ -71,22 +64,22 @@ void DirectPdf::glyphs(const GlyphRun& run, double size, double y) {
   appendNumber(content_, run.glyphs.front().x);
   content_.push_back(' ');
   appendNumber(content_, height_ - y);
-  content_.append(" Tm[<");
+  content_.append(" Tm[(");
   double expected = run.glyphs.front().x;  // where the reader's pen stands
   for (const PlacedGlyph& glyph : run.glyphs) {
-    if (glyph.glyph >= used->glyphs.size()) continue;
-    UsedGlyph& known = used->glyphs[glyph.glyph];
-    if (!known.used) known = UsedGlyph{true, glyph.advance, glyph.character};
     // A skipped space, or a glyph narrower than the columns counted for it, leaves a gap: move the pen on.
     if (const double gap = glyph.x - expected; std::abs(gap) > kGapEpsilon) {
-      content_.append(">");
+      content_.append(")");
       appendNumber(content_, -gap / size * kUnitsPerEm);
-      content_.append("<");
+      content_.append("(");
     }
-    appendGlyphId(content_, glyph.glyph);
-    expected = glyph.x + known.advance * size;
+    if (!used->codes.append(content_, glyph.glyph, glyph.character, glyph.advance)) {
+      accepts_ = false;  // a face with more glyphs in use than codes: cairo draws it
+      return;
+    }
+    expected = glyph.x + used->codes.lastAdvance() * size;
   }
-  content_.append(">]TJ\n");
+  content_.append(")]TJ\n");
 }
 
 void DirectPdf::endText() {
@@ -122,9 +115,14 @@ void DirectPdf::endPage() {
 
 Result<std::string> DirectPdf::finish() {
   if (!accepts_) return Result<std::string>::failure("a face without TrueType outlines cannot be embedded");
+  objects_.stream(encodingNumber_,
+                  std::string("/Type/CMap/CMapName/") + FontCodes::kEncodingName +
+                      "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>",
+                  FontCodes::encodingCMap());
   std::string fonts;
   for (std::size_t k = 0; k < faces_.size(); k++) {
-    const Status written = writeEmbeddedFont(objects_, faces_[k].fontNumber, *faces_[k].file, faces_[k].glyphs);
+    const Status written =
+        writeEmbeddedFont(objects_, faces_[k].fontNumber, encodingNumber_, *faces_[k].file, faces_[k].codes);
     if (!written) return Result<std::string>::failure(written.error());
     fonts.append("/F").append(std::to_string(k)).push_back(' ');
     fonts.append(reference(faces_[k].fontNumber));

@@ -34,7 +34,7 @@ class DirectPdf final : public DrawingSurface {
     cairo_font_face_t* key = nullptr;
     const FaceFile* file = nullptr;  // none when the face cannot be embedded
     int fontNumber = 0;
-    std::vector<UsedGlyph> glyphs;  // by glyph id
+    FontCodes codes;
   };
   Face* face(cairo_font_face_t* key);
   void endText();
@@ -45,6 +45,7 @@ class DirectPdf final : public DrawingSurface {
   std::string title_;
   int pagesNumber_;
   int resourcesNumber_;
+  int encodingNumber_;
   std::vector<int> pageNumbers_;
   std::vector<Face> faces_;  // in the order of first use; the index names the font in the pages' resources
   std::string content_;      // of the page being drawn

@@ -6,9 +6,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace varlune::interchange::pdf {
 namespace {
@@ -25,11 +25,16 @@ constexpr int kStemV = 80;
 constexpr std::size_t kCMapBlock = 100;
 
 Result<std::string> readFontFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::failure("Failed to load font: " + path + " (cannot open)");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Result<std::string>::failure("Failed to load font: " + path + " (cannot read)");
-  return bytes;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::string bytes;
+  if (file && std::fseek(file.get(), 0, SEEK_END) == 0) {
+    const long size = std::ftell(file.get());
+    if (size >= 0 && std::fseek(file.get(), 0, SEEK_SET) == 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      if (std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size()) return bytes;
+    }
+  }
+  return Result<std::string>::failure("Failed to load font: " + path + " (cannot read)");
 }
 
 void appendHex(std::string& out, unsigned value, int digits) {
@@ -63,31 +68,44 @@ std::string scaled(FT_Face face, double units) {
   return out;
 }
 
-std::string widths(const std::vector<UsedGlyph>& glyphs) {
+std::string widths(const std::vector<CodedGlyph>& cids) {
   std::string out = "[";
-  for (std::size_t g = 0; g < glyphs.size(); g++) {
-    if (!glyphs[g].used) continue;
-    if (g == 0 || !glyphs[g - 1].used) out.append(std::to_string(g)).append("[");
+  for (std::size_t cid = 0; cid < cids.size(); cid++) {
+    if (!cids[cid].used) continue;
+    if (cid == 0 || !cids[cid - 1].used) out.append(std::to_string(cid)).append("[");
     else out.push_back(' ');
-    appendNumber(out, glyphs[g].advance * kUnitsPerEm);
-    if (g + 1 == glyphs.size() || !glyphs[g + 1].used) out.append("]");
+    appendNumber(out, cids[cid].advance * kUnitsPerEm);
+    if (cid + 1 == cids.size() || !cids[cid + 1].used) out.append("]");
   }
   return out + "]";
 }
 
-std::string toUnicodeMap(const std::vector<UsedGlyph>& glyphs, const std::vector<std::uint16_t>& printed) {
+// Two bytes a CID, big-endian: the glyph id it prints.
+std::string cidToGlyphMap(const std::vector<CodedGlyph>& cids) {
+  std::string map;
+  map.reserve(2 * cids.size());
+  for (const CodedGlyph& coded : cids) {
+    map.push_back(static_cast<char>(coded.glyph >> 8));
+    map.push_back(static_cast<char>(coded.glyph & 0xFF));
+  }
+  return map;
+}
+
+std::string toUnicodeMap(const std::vector<CodedGlyph>& cids) {
+  std::vector<std::size_t> used;
+  for (std::size_t cid = 0; cid < cids.size(); cid++) {
+    if (cids[cid].used) used.push_back(cid);
+  }
   std::string map =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n/CMapName/Adobe-Identity-UCS def\n"
-      "/CMapType 2 def\n1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
-  for (std::size_t start = 0; start < printed.size(); start += kCMapBlock) {
-    const std::size_t end = std::min(printed.size(), start + kCMapBlock);
+      "/CMapType 2 def\n" + FontCodes::codespaceRanges();
+  for (std::size_t start = 0; start < used.size(); start += kCMapBlock) {
+    const std::size_t end = std::min(used.size(), start + kCMapBlock);
     map.append(std::to_string(end - start)).append(" beginbfchar\n");
     for (std::size_t k = start; k < end; k++) {
-      const char32_t c = glyphs[printed[k]].character;
-      map.push_back('<');
-      appendHex(map, printed[k], 4);
-      map.append("><");
+      const char32_t c = cids[used[k]].character;
+      map.append("<").append(FontCodes::hexCode(used[k])).append("><");
       if (c > 0xFFFF) {  // a surrogate pair
         appendHex(map, 0xD800 + ((c - 0x10000) >> 10), 4);
         appendHex(map, 0xDC00 + ((c - 0x10000) & 0x3FF), 4);
@@ -103,11 +121,12 @@ std::string toUnicodeMap(const std::vector<UsedGlyph>& glyphs, const std::vector
 
 }  // namespace
 
-Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, const FaceFile& face,
-                         const std::vector<UsedGlyph>& glyphs) {
+Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, int encodingNumber, const FaceFile& face,
+                         const FontCodes& codes) {
+  const std::vector<CodedGlyph>& cids = codes.byCid();
   std::vector<std::uint16_t> printed;
-  for (std::size_t g = 0; g < glyphs.size(); g++) {
-    if (glyphs[g].used) printed.push_back(static_cast<std::uint16_t>(g));
+  for (const CodedGlyph& coded : cids) {
+    if (coded.used) printed.push_back(static_cast<std::uint16_t>(coded.glyph));
   }
   const Result<std::string> file = readFontFile(face.path);
   if (!file) return Status::failure(file.error());
@@ -132,6 +151,7 @@ Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, const FaceFile& fa
   const int descriptor = objects.reserve();
   const int descendant = objects.reserve();
   const int toUnicode = objects.reserve();
+  const int glyphMap = objects.reserve();
   objects.stream(fontProgram, "/Length1 " + std::to_string(program->size()), *program);
   std::string angle;
   appendNumber(angle, italicAngle);
@@ -143,9 +163,12 @@ Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, const FaceFile& fa
                                  std::to_string(kStemV) + "/FontFile2 " + reference(fontProgram) + ">>");
   objects.object(descendant, "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
                                  "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
-                                 reference(descriptor) + "/CIDToGIDMap/Identity/W" + widths(glyphs) + ">>");
-  objects.stream(toUnicode, "", toUnicodeMap(glyphs, printed));
-  objects.object(fontNumber, "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[" +
+                                 reference(descriptor) + "/CIDToGIDMap " + reference(glyphMap) + "/W" +
+                                 widths(cids) + ">>");
+  objects.stream(glyphMap, "", cidToGlyphMap(cids));
+  objects.stream(toUnicode, "", toUnicodeMap(cids));
+  objects.object(fontNumber, "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding " +
+                                 reference(encodingNumber) + "/DescendantFonts[" +
                                  reference(descendant) + "]/ToUnicode " + reference(toUnicode) + ">>");
   return ok();
 }
