@@ -51,7 +51,9 @@ void DirectPdf::glyphs(const GlyphRun& run, double size, double y) {
   if (!inText_) {
     content_.append("BT\n");
     inText_ = true;
-    currentSize_ = 0;  // a text object starts without a font
+    currentSize_ = 0;  // a text object starts without a font, and with its line at the origin
+    lineX_ = 0;
+    lineY_ = 0;
   }
   if (index != currentFace_ || size != currentSize_) {
     content_.append("/F").append(std::to_string(index)).push_back(' ');
@@ -60,26 +62,38 @@ void DirectPdf::glyphs(const GlyphRun& run, double size, double y) {
     currentFace_ = index;
     currentSize_ = size;
   }
-  content_.append("1 0 0 1 ");
-  appendNumber(content_, run.glyphs.front().x);
+  // Each run starts a line by its offset from the last one ("0 -12 Td" for the next line of a paragraph), which
+  // repeats so much that it compresses to almost nothing. The reader adds up the offsets as written, so the pen
+  // follows their rounded values and no rounding error grows down the page.
+  const double dx = roundedNumber(run.glyphs.front().x - lineX_);
+  const double dy = roundedNumber(height_ - y - lineY_);
+  appendNumber(content_, dx);
   content_.push_back(' ');
-  appendNumber(content_, height_ - y);
-  content_.append(" Tm[(");
-  double expected = run.glyphs.front().x;  // where the reader's pen stands
+  appendNumber(content_, dy);
+  content_.append(" Td ");
+  lineX_ += dx;
+  lineY_ += dy;
+
+  line_.assign("(");
+  bool moved = false;
+  double expected = lineX_;  // where the reader's pen stands
   for (const PlacedGlyph& glyph : run.glyphs) {
-    // A skipped space, or a glyph narrower than the columns counted for it, leaves a gap: move the pen on.
+    // A glyph narrower than the columns counted for it (a wide character's fallback glyph) leaves a gap.
     if (const double gap = glyph.x - expected; std::abs(gap) > kGapEpsilon) {
-      content_.append(")");
-      appendNumber(content_, -gap / size * kUnitsPerEm);
-      content_.append("(");
+      line_.append(")");
+      appendNumber(line_, -gap / size * kUnitsPerEm);
+      line_.append("(");
+      moved = true;
     }
-    if (!used->codes.append(content_, glyph.glyph, glyph.character, glyph.advance)) {
+    if (!used->codes.append(line_, glyph.glyph, glyph.character, glyph.advance)) {
       accepts_ = false;  // a face with more glyphs in use than codes: cairo draws it
       return;
     }
     expected = glyph.x + used->codes.lastAdvance() * size;
   }
-  content_.append(")]TJ\n");
+  line_.append(")");
+  if (moved) content_.append("[").append(line_).append("]TJ\n");
+  else content_.append(line_).append("Tj\n");
 }
 
 void DirectPdf::endText() {

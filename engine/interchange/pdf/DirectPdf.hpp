@@ -49,6 +49,9 @@ class DirectPdf final : public DrawingSurface {
   std::vector<int> pageNumbers_;
   std::vector<Face> faces_;  // in the order of first use; the index names the font in the pages' resources
   std::string content_;      // of the page being drawn
+  std::string line_;         // the text of the run being drawn
+  double lineX_ = 0;         // where the text's current line starts, as the reader has it
+  double lineY_ = 0;
   bool inText_ = false;
   std::size_t currentFace_ = 0;
   double currentSize_ = 0;

@@ -39,7 +39,7 @@ class GlyphCache {
   explicit GlyphCache(const FontFaces& faces);
 
   const GlyphInfo& glyph(FaceStyle style, char32_t character);
-  // The runs of a text in a style, and its advance in em. Spaces take their room but get no glyph.
+  // The runs of a text in a style, and its advance in em.
   double layout(FaceStyle style, std::string_view text, std::vector<GlyphRun>& runs);
   // The advance of a text in em.
   double advance(FaceStyle style, std::string_view text);

@@ -14,17 +14,6 @@ namespace {
 // "%PDF-1.4" and a comment of bytes above 127, which marks the file as binary for tools that guess.
 constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 
-std::string deflated(std::string_view data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK) {
-    return {};  // only when out of memory; the caller then stores the data as it is
-  }
-  out.resize(size);
-  return out;
-}
-
 void appendHex(std::string& out, unsigned value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
@@ -32,7 +21,25 @@ void appendHex(std::string& out, unsigned value, int digits) {
 
 }  // namespace
 
-PdfObjects::PdfObjects() { bytes_.append(kHeader); }
+PdfObjects::PdfObjects() : zlib_(std::make_unique<z_stream>()) {
+  bytes_.append(kHeader);
+  if (deflateInit(zlib_.get(), Z_BEST_SPEED) != Z_OK) zlib_.reset();
+}
+
+PdfObjects::~PdfObjects() {
+  if (zlib_) deflateEnd(zlib_.get());
+}
+
+std::string_view PdfObjects::deflated(std::string_view data) {
+  if (!zlib_ || deflateReset(zlib_.get()) != Z_OK) return {};
+  packed_.resize(deflateBound(zlib_.get(), static_cast<uLong>(data.size())));
+  zlib_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zlib_->avail_in = static_cast<uInt>(data.size());
+  zlib_->next_out = reinterpret_cast<Bytef*>(packed_.data());
+  zlib_->avail_out = static_cast<uInt>(packed_.size());
+  if (deflate(zlib_.get(), Z_FINISH) != Z_STREAM_END) return {};
+  return std::string_view(packed_.data(), zlib_->total_out);
+}
 
 int PdfObjects::reserve() {
   offsets_.push_back(0);
@@ -45,11 +52,12 @@ void PdfObjects::object(int number, std::string_view body) {
 }
 
 void PdfObjects::stream(int number, std::string_view entries, std::string_view data) {
-  const std::string packed = deflated(data);
-  const std::string_view body = packed.empty() && !data.empty() ? data : std::string_view(packed);
+  const std::string_view packed = deflated(data);
+  const bool compressed = packed.data() != nullptr;
+  const std::string_view body = compressed ? packed : data;
   offsets_[static_cast<std::size_t>(number - 1)] = bytes_.size();
   bytes_.append(std::to_string(number)).append(" 0 obj\n<<").append(entries);
-  if (body.data() == packed.data()) bytes_.append("/Filter/FlateDecode");
+  if (compressed) bytes_.append("/Filter/FlateDecode");
   bytes_.append("/Length ").append(std::to_string(body.size())).append(">>\nstream\n");
   bytes_.append(body).append("\nendstream\nendobj\n");
 }
@@ -70,11 +78,20 @@ std::string PdfObjects::finish(int catalog, int info) && {
 
 std::string reference(int number) { return std::to_string(number) + " 0 R"; }
 
+namespace {
+// Decimals a number keeps: a ten-thousandth of a point is far below what any device shows.
+constexpr int kDecimals = 4;
+constexpr double scaleOf(int decimals) { return decimals == 0 ? 1 : 10 * scaleOf(decimals - 1); }
+constexpr double kDecimalScale = scaleOf(kDecimals);
+}  // namespace
+
+double roundedNumber(double value) { return std::round(value * kDecimalScale) / kDecimalScale; }
+
 void appendNumber(std::string& out, double value) {
-  const double rounded = std::round(value * 10000) / 10000;
+  const double rounded = roundedNumber(value);
   char digits[32];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, rounded == 0 ? 0.0 : rounded,
-                                          std::chars_format::fixed, 4);
+                                          std::chars_format::fixed, kDecimals);
   std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
   while (length > 0 && digits[length - 1] == '0') length--;  // the fixed form always has a point: zeros after it
   if (length > 0 && digits[length - 1] == '.') length--;
