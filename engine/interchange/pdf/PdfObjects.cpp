@@ -2,7 +2,7 @@
 
 #include "engine/common/Text.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
 #include <cmath>
@@ -13,6 +13,8 @@ namespace {
 
 // "%PDF-1.4" and a comment of bytes above 127, which marks the file as binary for tools that guess.
 constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+// libdeflate's fastest level.
+constexpr int kCompressionLevel = 1;
 
 void appendHex(std::string& out, unsigned value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -21,24 +23,18 @@ void appendHex(std::string& out, unsigned value, int digits) {
 
 }  // namespace
 
-PdfObjects::PdfObjects() : zlib_(std::make_unique<z_stream>()) {
-  bytes_.append(kHeader);
-  if (deflateInit(zlib_.get(), Z_BEST_SPEED) != Z_OK) zlib_.reset();
-}
+PdfObjects::PdfObjects() : compressor_(libdeflate_alloc_compressor(kCompressionLevel)) { bytes_.append(kHeader); }
 
 PdfObjects::~PdfObjects() {
-  if (zlib_) deflateEnd(zlib_.get());
+  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
 }
 
 std::string_view PdfObjects::deflated(std::string_view data) {
-  if (!zlib_ || deflateReset(zlib_.get()) != Z_OK) return {};
-  packed_.resize(deflateBound(zlib_.get(), static_cast<uLong>(data.size())));
-  zlib_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zlib_->avail_in = static_cast<uInt>(data.size());
-  zlib_->next_out = reinterpret_cast<Bytef*>(packed_.data());
-  zlib_->avail_out = static_cast<uInt>(packed_.size());
-  if (deflate(zlib_.get(), Z_FINISH) != Z_STREAM_END) return {};
-  return std::string_view(packed_.data(), zlib_->total_out);
+  if (compressor_ == nullptr) return {};
+  packed_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(), packed_.data(), packed_.size());
+  if (size == 0) return {};  // only when the bound was too small, which it is not
+  return std::string_view(packed_.data(), size);
 }
 
 int PdfObjects::reserve() {

@@ -1,16 +1,15 @@
 // The bytes of a PDF file: numbered objects written one after the other as they are ready, each one's offset kept
-// for the cross-reference table that closes the file. Streams are compressed with zlib at its fastest level: on
-// a script's pages and font programs it gives files a few percent larger than the default level in a fraction of
-// the time. One compressor serves every stream of a file: starting zlib afresh for each of a hundred pages would
-// allocate and clear its quarter-megabyte state a hundred times.
+// for the cross-reference table that closes the file. Streams are compressed (zlib format, which PDF's FlateDecode
+// reads) with libdeflate at its fastest level: on a script's pages and font programs it takes a third of the time
+// of zlib's fastest level and still writes smaller streams, and compressing is most of the time the writer takes.
+// One compressor serves every stream of a file.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-typedef struct z_stream_s z_stream;
+struct libdeflate_compressor;
 
 namespace varlune::interchange::pdf {
 
@@ -31,13 +30,13 @@ class PdfObjects {
   std::string finish(int catalog, int info) &&;
 
  private:
-  // The data compressed, or nothing when zlib fails (out of memory): the stream is then stored as it is.
+  // The data compressed, or nothing when there is no compressor: the stream is then stored as it is.
   std::string_view deflated(std::string_view data);
 
   std::string bytes_;
   std::vector<std::size_t> offsets_;  // by object number - 1
-  std::unique_ptr<z_stream> zlib_;    // none when it could not start
-  std::string packed_;                // the last stream compressed
+  libdeflate_compressor* compressor_;  // none when it could not start (out of memory)
+  std::string packed_;                 // the last stream compressed
 };
 
 // "N 0 R".
