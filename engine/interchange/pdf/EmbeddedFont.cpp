@@ -1,5 +1,6 @@
 #include "engine/interchange/pdf/EmbeddedFont.hpp"
 
+#include "engine/interchange/pdf/MappedFile.hpp"
 #include "engine/interchange/pdf/TrueTypeSubset.hpp"
 
 #include <ft2build.h>
@@ -7,8 +8,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 namespace varlune::interchange::pdf {
 namespace {
@@ -23,19 +22,6 @@ constexpr int kItalic = 64;
 constexpr int kStemV = 80;
 // ToUnicode entries per beginbfchar block, the most a CMap block may hold.
 constexpr std::size_t kCMapBlock = 100;
-
-Result<std::string> readFontFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  std::string bytes;
-  if (file && std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    if (size >= 0 && std::fseek(file.get(), 0, SEEK_SET) == 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      if (std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size()) return bytes;
-    }
-  }
-  return Result<std::string>::failure("Failed to load font: " + path + " (cannot read)");
-}
 
 void appendHex(std::string& out, unsigned value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -128,9 +114,9 @@ Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, int encodingNumber
   for (const CodedGlyph& coded : cids) {
     if (coded.used) printed.push_back(static_cast<std::uint16_t>(coded.glyph));
   }
-  const Result<std::string> file = readFontFile(face.path);
-  if (!file) return Status::failure(file.error());
-  const Result<std::string> program = subsetTrueType(*file, face.index, printed);
+  const auto file = MappedFile::open(face.path);
+  if (!file) return Status::failure("Failed to load font: " + file.error());
+  const Result<std::string> program = subsetTrueType((*file)->bytes(), face.index, printed);
   if (!program) return Status::failure("Failed to embed font: " + face.path + " (" + program.error() + ")");
 
   FT_Face ft = face.ft;
