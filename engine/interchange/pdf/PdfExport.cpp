@@ -91,9 +91,10 @@ void drawTitlePage(Painter& painter, const TitlePage& page) {
 }
 
 void drawScriptPage(Painter& painter, const PrintPage& page) {
+  const double size = g::page("FONT_SIZE");
   for (const PrintLine& line : page.lines) {
     if (line.text.empty()) continue;
-    painter.font(faceForFormat(line.format), g::page("FONT_SIZE"));
+    painter.font(faceForFormat(line.format), size);
     const double x = g::printedLeftEdge(line.scriptType);
     painter.text(line.text, x, line.baseline, Align::Left);
     if ((line.format & document::format::UNDERLINE) != 0) {
@@ -102,7 +103,7 @@ void drawScriptPage(Painter& painter, const PrintPage& page) {
     }
   }
   if (page.pageNumber > 1) {
-    painter.font(FaceStyle::Normal, g::page("FONT_SIZE"));
+    painter.font(FaceStyle::Normal, size);
     painter.text(std::to_string(page.pageNumber) + ".", g::page("RIGHT_EDGE"), g::page("PAGE_NUMBER_BASELINE"),
                  Align::Right);
   }
