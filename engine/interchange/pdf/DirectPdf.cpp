@@ -10,8 +10,6 @@
 namespace varlune::interchange::pdf {
 namespace {
 
-// PDF font units: glyph space is a thousandth of an em.
-constexpr double kUnitsPerEm = 1000;
 // A gap between two glyphs below this (in points) is rounding, not a space.
 constexpr double kGapEpsilon = 1e-6;
 
@@ -19,7 +17,6 @@ bool hasTrueTypeOutlines(FT_Face face) {
   FT_ULong length = 0;
   return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0;
 }
-
 
 }  // namespace
 
@@ -81,7 +78,7 @@ void DirectPdf::glyphs(const GlyphRun& run, double size, double y) {
     // A glyph narrower than the columns counted for it (a wide character's fallback glyph) leaves a gap.
     if (const double gap = glyph.x - expected; std::abs(gap) > kGapEpsilon) {
       line_.append(")");
-      appendNumber(line_, -gap / size * kUnitsPerEm);
+      appendNumber(line_, -gap / size * kGlyphUnitsPerEm);
       line_.append("(");
       moved = true;
     }

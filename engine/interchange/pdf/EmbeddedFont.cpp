@@ -12,8 +12,6 @@
 namespace varlune::interchange::pdf {
 namespace {
 
-// PDF font units: glyph space is a thousandth of an em.
-constexpr double kUnitsPerEm = 1000;
 // Font descriptor flags: fixed pitch, symbolic (the face has glyphs outside the standard Latin set), italic.
 constexpr int kFixedPitch = 1;
 constexpr int kSymbolic = 4;
@@ -22,11 +20,6 @@ constexpr int kItalic = 64;
 constexpr int kStemV = 80;
 // ToUnicode entries per beginbfchar block, the most a CMap block may hold.
 constexpr std::size_t kCMapBlock = 100;
-
-void appendHex(std::string& out, unsigned value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
-}
 
 // The PostScript name, with only the characters a PDF name takes without escapes.
 std::string postScriptName(FT_Face face) {
@@ -50,7 +43,7 @@ std::string subsetTag(const std::vector<std::uint16_t>& glyphs) {
 
 std::string scaled(FT_Face face, double units) {
   std::string out;
-  appendNumber(out, units * kUnitsPerEm / face->units_per_EM);
+  appendNumber(out, units * kGlyphUnitsPerEm / face->units_per_EM);
   return out;
 }
 
@@ -60,7 +53,7 @@ std::string widths(const std::vector<CodedGlyph>& cids) {
     if (!cids[cid].used) continue;
     if (cid == 0 || !cids[cid - 1].used) out.append(std::to_string(cid)).append("[");
     else out.push_back(' ');
-    appendNumber(out, cids[cid].advance * kUnitsPerEm);
+    appendNumber(out, cids[cid].advance * kGlyphUnitsPerEm);
     if (cid + 1 == cids.size() || !cids[cid + 1].used) out.append("]");
   }
   return out + "]";

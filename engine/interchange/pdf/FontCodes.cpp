@@ -1,5 +1,7 @@
 #include "engine/interchange/pdf/FontCodes.hpp"
 
+#include "engine/interchange/pdf/PdfObjects.hpp"
+
 namespace varlune::interchange::pdf {
 
 void appendLiteral(std::string& out, char byte) {
@@ -38,11 +40,9 @@ bool FontCodes::append(std::string& text, std::uint32_t glyph, char32_t characte
 }
 
 std::string FontCodes::hexCode(std::size_t cid) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::size_t code = cid < kOneByteCodes ? cid : kFirstTwoByteCode + (cid - kOneByteCodes);
-  const int digits = cid < kOneByteCodes ? 2 : 4;
   std::string hex;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) hex.push_back(kDigits[(code >> shift) & 0xF]);
+  if (cid < kOneByteCodes) appendHex(hex, static_cast<unsigned>(cid), 2);
+  else appendHex(hex, static_cast<unsigned>(kFirstTwoByteCode + (cid - kOneByteCodes)), 4);
   return hex;
 }
 

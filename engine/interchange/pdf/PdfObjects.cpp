@@ -16,11 +16,6 @@ constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 // libdeflate's fastest level.
 constexpr int kCompressionLevel = 1;
 
-void appendHex(std::string& out, unsigned value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
-}
-
 }  // namespace
 
 PdfObjects::PdfObjects() : compressor_(libdeflate_alloc_compressor(kCompressionLevel)) { bytes_.append(kHeader); }
@@ -70,6 +65,11 @@ std::string PdfObjects::finish(int catalog, int info) && {
   bytes_.append("/Root ").append(reference(catalog)).append("/Info ").append(reference(info)).append(">>\n");
   bytes_.append("startxref\n").append(std::to_string(table)).append("\n%%EOF\n");
   return std::move(bytes_);
+}
+
+void appendHex(std::string& out, unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
 std::string reference(int number) { return std::to_string(number) + " 0 R"; }

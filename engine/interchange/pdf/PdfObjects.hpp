@@ -39,12 +39,17 @@ class PdfObjects {
   std::string packed_;                 // the last stream compressed
 };
 
+// Glyph space, in which font widths are written: a thousandth of an em.
+inline constexpr double kGlyphUnitsPerEm = 1000;
+
 // "N 0 R".
 std::string reference(int number);
 // A number as PDF writes it: at most four decimals, no trailing zeros ("72", "277.2", "-0.5").
 void appendNumber(std::string& out, double value);
 // The value appendNumber writes for a number, as a reader reads it back.
 double roundedNumber(double value);
+// A value in upper-case hex digits, zero-padded to the given count.
+void appendHex(std::string& out, unsigned value, int digits);
 // A text string: literal when it is printable ASCII, else UTF-16BE with a byte-order mark, in hex.
 std::string textString(std::string_view utf8);
 
