@@ -108,7 +108,7 @@ Status writeEmbeddedFont(PdfObjects& objects, int fontNumber, int encodingNumber
     if (coded.used) printed.push_back(static_cast<std::uint16_t>(coded.glyph));
   }
   const auto file = MappedFile::open(face.path);
-  if (!file) return Status::failure("Failed to load font: " + file.error());
+  if (!file) return Status::failure("Failed to load font: " + face.path + " (" + file.error() + ")");
   const Result<std::string> program = subsetTrueType((*file)->bytes(), face.index, printed);
   if (!program) return Status::failure("Failed to embed font: " + face.path + " (" + program.error() + ")");
 

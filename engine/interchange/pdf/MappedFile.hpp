@@ -13,7 +13,7 @@ namespace varlune::interchange::pdf {
 
 class MappedFile {
  public:
-  // Fails with "cannot read {path}" and the system's reason.
+  // Fails with the system's reason ("No such file or directory", ...).
   static Result<std::shared_ptr<const MappedFile>> open(const std::string& path);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
