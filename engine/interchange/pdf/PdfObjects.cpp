@@ -77,22 +77,37 @@ std::string reference(int number) { return std::to_string(number) + " 0 R"; }
 namespace {
 // Decimals a number keeps: a ten-thousandth of a point is far below what any device shows.
 constexpr int kDecimals = 4;
-constexpr double scaleOf(int decimals) { return decimals == 0 ? 1 : 10 * scaleOf(decimals - 1); }
-constexpr double kDecimalScale = scaleOf(kDecimals);
+constexpr long long scaleOf(int decimals) { return decimals == 0 ? 1 : 10 * scaleOf(decimals - 1); }
+constexpr long long kDecimalScale = scaleOf(kDecimals);
+
+// The number in ten-thousandths, rounded half away from zero.
+long long scaledNumber(double value) { return std::llround(value * static_cast<double>(kDecimalScale)); }
 }  // namespace
 
-double roundedNumber(double value) { return std::round(value * kDecimalScale) / kDecimalScale; }
+double roundedNumber(double value) {
+  return static_cast<double>(scaledNumber(value)) / static_cast<double>(kDecimalScale);
+}
 
+// In whole ten-thousandths rather than through floating-point formatting: a page writes thousands of numbers.
 void appendNumber(std::string& out, double value) {
-  const double rounded = roundedNumber(value);
-  char digits[32];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, rounded == 0 ? 0.0 : rounded,
-                                          std::chars_format::fixed, kDecimals);
-  std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
-  while (length > 0 && digits[length - 1] == '0') length--;  // the fixed form always has a point: zeros after it
-  if (length > 0 && digits[length - 1] == '.') length--;
-  out.append(digits, length);
-  if (length == 0) out.push_back('0');
+  const long long scaled = scaledNumber(value);
+  if (scaled < 0) out.push_back('-');
+  const unsigned long long magnitude = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
+                                                  : static_cast<unsigned long long>(scaled);
+  char digits[24];
+  const auto whole = std::to_chars(digits, digits + sizeof digits, magnitude / kDecimalScale);
+  out.append(digits, whole.ptr);
+  unsigned long long fraction = magnitude % kDecimalScale;
+  if (fraction == 0) return;
+  int places = kDecimals;
+  while (fraction % 10 == 0) {  // no trailing zeros
+    fraction /= 10;
+    places--;
+  }
+  const auto part = std::to_chars(digits, digits + sizeof digits, fraction);
+  out.push_back('.');
+  out.append(static_cast<std::size_t>(places - (part.ptr - digits)), '0');  // leading zeros of the fraction
+  out.append(digits, part.ptr);
 }
 
 std::string textString(std::string_view utf8) {
