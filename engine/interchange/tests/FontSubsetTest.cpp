@@ -1,8 +1,15 @@
 // The subset font program read back with FreeType: the printed glyphs keep their outlines (a composite glyph its
-// components too), the rest are empty, and a damaged or foreign file is refused instead of read past its end.
+// components too), the rest are empty, and a damaged or foreign file is refused instead of read past its end. A
+// face with other than TrueType outlines is left to cairo, whose file poppler reads back.
+#include "engine/interchange/pdf/CairoPdf.hpp"
+#include "engine/interchange/pdf/DirectPdf.hpp"
+#include "engine/interchange/pdf/FaceFiles.hpp"
 #include "engine/interchange/pdf/FontFaces.hpp"
 #include "engine/interchange/pdf/MappedFile.hpp"
 #include "engine/interchange/pdf/TrueTypeSubset.hpp"
+#include "engine/interchange/tests/TestSupport.hpp"
+
+#include <cairo-ft.h>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +114,44 @@ TEST(TrueTypeSubset, CutsAFaceOfACollection) {
   ASSERT_TRUE(cut.loaded);
   EXPECT_EQ(cut.points(ni), whole.points(ni));
   EXPECT_GT(cut.points(ni), 0);
+}
+
+TEST(PdfWriters, AFaceWithoutTrueTypeOutlinesIsPrintedThroughCairo) {
+  const std::string cff = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  if (!std::filesystem::exists(cff)) GTEST_SKIP() << "no font with CFF outlines installed (fonts-urw-base35)";
+  FreeType freeType;
+  FT_Face ft = nullptr;
+  ASSERT_EQ(FT_New_Face(freeType.library, cff.c_str(), 0, &ft), 0);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  pdf::rememberFaceFile(face, pdf::FaceFile{cff, 0, ft});
+  pdf::GlyphRun run{face, {}};
+  double x = 108;
+  for (const char c : std::string("Sans")) {
+    run.glyphs.push_back(pdf::PlacedGlyph{FT_Get_Char_Index(ft, static_cast<FT_ULong>(c)), x, 0.5, char32_t(c)});
+    x += 6;
+  }
+
+  pdf::DirectPdf direct(612, 792, "x");
+  direct.glyphs(run, 12, 72);
+  EXPECT_FALSE(direct.accepts());
+  EXPECT_FALSE(direct.finish().success());
+
+  Result<std::string> bytes = Result<std::string>::failure("not drawn");
+  {
+    pdf::CairoPdf cairo(612, 792, "x");
+    cairo.glyphs(run, 12, 72);
+    cairo.endPage();
+    bytes = cairo.finish();
+  }
+  ASSERT_TRUE(bytes.success()) << bytes.error();
+  const std::filesystem::path folder = testing::temporaryFolder("cairo-pdf");
+  testing::writeFile(folder / "out.pdf", *bytes);
+  const std::string text = testing::run("pdftotext '" + (folder / "out.pdf").string() + "' -");
+  const std::string fonts = testing::run("pdffonts '" + (folder / "out.pdf").string() + "'");
+  std::filesystem::remove_all(folder);
+  EXPECT_NE(text.find("Sans"), std::string::npos) << text;
+  EXPECT_NE(fonts.find("NimbusSans-Regular"), std::string::npos) << fonts;
+  cairo_font_face_destroy(face);  // the face stays remembered, but nothing draws with it again
 }
 
 }  // namespace
