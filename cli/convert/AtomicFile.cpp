@@ -7,14 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace varlune::cli {
 
 namespace {
 
 std::string systemError() { return std::strerror(errno); }
+
+// What a read asks for at a time once the size the file had when opened is read (it may have grown, or be a pipe).
+constexpr std::size_t kReadStep = 64 * 1024;
 
 // The mode a new file gets from the process's umask (which can only be read by setting it).
 mode_t newFileMode() {
@@ -63,15 +64,31 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes) {
   return ok();
 }
 
+// Read in one piece into a string of the file's size: a stream copy through a string buffer would copy it twice.
 Result<std::string> readWholeFile(const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return Result<std::string>::failure(path + " is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::failure("cannot open " + path + ": " + systemError());
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return Result<std::string>::failure("cannot read " + path);
-  return content.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result<std::string>::failure("cannot open " + path + ": " + systemError());
+  struct stat status {};
+  std::string content;
+  if (::fstat(fd, &status) == 0 && status.st_size > 0) content.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() + kReadStep);  // grown, or not a regular file
+    const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const std::string message = "cannot read " + path + ": " + systemError();
+      ::close(fd);
+      return Result<std::string>::failure(message);
+    }
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  ::close(fd);
+  content.resize(filled);
+  return content;
 }
 
 }  // namespace varlune::cli

@@ -11,6 +11,8 @@ namespace {
 
 char32_t next(std::string_view s, std::size_t& pos) { return utf8::decodeCodePoint(s, pos); }
 
+bool isAsciiByte(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
 std::size_t unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
 
 bool isAscii(std::string_view s) {
@@ -90,6 +92,12 @@ std::string_view trimmed(std::string_view utf8) {
     if (!isWhiteSpace(next(utf8, after))) break;
     begin = after;
   }
+  // From the end while the bytes are ASCII (a byte below 0x80 is a whole code point): most texts end there.
+  std::size_t last = utf8.size();
+  while (last > begin && isAsciiByte(utf8[last - 1]) && isWhiteSpace(static_cast<unsigned char>(utf8[last - 1]))) {
+    last--;
+  }
+  if (last > begin && isAsciiByte(utf8[last - 1])) return utf8.substr(begin, last - begin);
   std::size_t end = begin;  // one past the last code point that is not white space
   for (std::size_t pos = begin; pos < utf8.size();) {
     if (!isWhiteSpace(next(utf8, pos))) end = pos;
@@ -111,7 +119,8 @@ std::vector<std::string_view> words(std::string_view utf8) {
   std::size_t wordStart = std::string_view::npos;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t start = pos;
-    const bool space = isWhiteSpace(next(utf8, pos));
+    const bool space = isAsciiByte(utf8[pos]) ? isWhiteSpace(static_cast<unsigned char>(utf8[pos++]))
+                                              : isWhiteSpace(next(utf8, pos));
     if (space && wordStart != std::string_view::npos) {
       pieces.push_back(utf8.substr(wordStart, start - wordStart));
       wordStart = std::string_view::npos;
@@ -282,7 +291,14 @@ int columnWidth(char32_t c) {
 
 std::size_t columnCount(std::string_view utf8) {
   std::size_t columns = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) columns += static_cast<std::size_t>(columnWidth(next(utf8, pos)));
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (isAsciiByte(utf8[pos])) {  // one column, without decoding
+      columns++;
+      pos++;
+      continue;
+    }
+    columns += static_cast<std::size_t>(columnWidth(next(utf8, pos)));
+  }
   return columns;
 }
 

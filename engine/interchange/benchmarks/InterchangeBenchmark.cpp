@@ -68,10 +68,23 @@ void PaginateForPrint(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(interchange::paginateForPrint(paragraphs));
 }
 
+void PrintParagraphs(benchmark::State& state) {
+  const auto document = interchange::fountain::readFountain(fixture("vikings.fountain"));
+  for (auto _ : state) benchmark::DoNotOptimize(interchange::printParagraphs(document));
+}
+
+void RenderPdf(benchmark::State& state) {
+  const auto pages =
+      interchange::paginateForPrint(interchange::printParagraphs(interchange::fountain::readFountain(fixture("vikings.fountain"))));
+  for (auto _ : state) benchmark::DoNotOptimize(interchange::pdf::renderPdf(pages, std::nullopt, "vikings"));
+}
+
 BENCHMARK(FountainToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(FdxToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFountain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFdx)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaginateForPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintParagraphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,7 +30,9 @@ bool isParenthetical(std::string_view trimmed) {
 
 class Reader {
  public:
-  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  // At most a paragraph a line: reserving that once spares the blocks being moved (and fresh pages touched) each
+  // time the list would grow.
+  explicit Reader(std::vector<std::string_view> lines) : lines_(std::move(lines)) { document_.blocks.reserve(lines_.size()); }
 
   document::Document read() {
     std::size_t i = 0;

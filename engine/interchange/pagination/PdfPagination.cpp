@@ -48,8 +48,8 @@ class PageBuilder {
     drawn_ = 0;
   }
 
-  // Appends lines [from, to) of a paragraph to the current page.
-  void place(const PrintParagraph& paragraph, const Measured& m, std::size_t from, std::size_t to) {
+  // Moves lines [from, to) of a paragraph to the current page.
+  void place(const PrintParagraph& paragraph, Measured& m, std::size_t from, std::size_t to) {
     if (pages_.empty()) newPage();
     const bool first = pageIsEmpty();
     budget_ += (from == 0 ? m.spacing : 0) + static_cast<double>(to - from);
@@ -58,7 +58,7 @@ class PageBuilder {
     const double pitch = geometry::page("LINE_PITCH");
     for (std::size_t k = from; k < to; k++) {
       pages_.back().lines.push_back(
-          PrintLine{m.lines[k], paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch});
+          PrintLine{std::move(m.lines[k]), paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch});
       drawn_ += 1;
     }
   }
@@ -72,14 +72,14 @@ class PageBuilder {
 }  // namespace
 
 std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& paragraphs) {
-  const std::vector<Measured> measured = measure(paragraphs);
+  std::vector<Measured> measured = measure(paragraphs);  // each line's text moves on to its page
   const double budget = geometry::kLinesPerPage;
   const double body = static_cast<double>(geometry::bodyLines());
 
   std::vector<PrintPage> pages;
   PageBuilder builder(pages);
   for (std::size_t i = 0; i < measured.size(); i++) {
-    const Measured& m = measured[i];
+    Measured& m = measured[i];
     if (paragraphs[i].startsNewPage) builder.newPage();
 
     double needed = m.height;

@@ -4,6 +4,7 @@ namespace varlune::interchange {
 
 std::vector<PrintParagraph> printParagraphs(const document::Document& document) {
   std::vector<PrintParagraph> paragraphs;
+  paragraphs.reserve(document.blocks.size());
   bool breakPending = false;
   for (const document::Block& block : document.blocks) {
     if (document::isPageBreak(block)) {

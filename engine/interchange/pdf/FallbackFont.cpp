@@ -1,5 +1,7 @@
 #include "engine/interchange/pdf/FallbackFont.hpp"
 
+#include "engine/interchange/pdf/FaceFiles.hpp"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -55,6 +57,7 @@ LoadedFace* loadFace(Fallbacks& all, const std::string& file, int index) {
     FT_Done_Face(ft);
     return nullptr;
   }
+  rememberFaceFile(face, FaceFile{file, index, ft});
   return &all.faces.emplace(key, LoadedFace{ft, face}).first->second;
 }
 

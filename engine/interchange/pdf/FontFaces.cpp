@@ -1,5 +1,7 @@
 #include "engine/interchange/pdf/FontFaces.hpp"
 
+#include "engine/interchange/pdf/FaceFiles.hpp"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -52,6 +54,7 @@ Result<cairo_font_face_t*> loadFace(FT_Library library, const std::string& path,
     FT_Done_Face(face);
     return Result<cairo_font_face_t*>::failure("Failed to load font: " + path + " (out of memory)");
   }
+  rememberFaceFile(cairoFace, FaceFile{path, 0, face});
   return cairoFace;
 }
 

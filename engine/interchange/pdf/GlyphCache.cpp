@@ -59,14 +59,9 @@ double GlyphCache::layout(FaceStyle style, std::string_view content, std::vector
     std::size_t length = 0;
     const char32_t character = text::decodeAt(content, pos, length);
     const GlyphInfo& info = glyph(style, character);
-    if (character == U' ') {  // a space only moves the pen: readers find words by the gap, as in most PDFs
-      x += info.advance;
-      pos += length;
-      continue;
-    }
     if (runs.empty() || runs.back().face != info.face) runs.push_back(GlyphRun{info.face, {}});
     GlyphRun& run = runs.back();
-    run.glyphs.push_back(cairo_glyph_t{info.glyph, x, 0});
+    run.glyphs.push_back(PlacedGlyph{info.glyph, x, info.advance, character});
     x += info.advance;
     pos += length;
   }

@@ -1,13 +1,10 @@
 // The glyphs that print a text: each character's glyph in the face of its style, or in the fallback face when the
 // script font has none, with its advance. Looked up once per character and style and kept, so that drawing a
-// page is a walk over arrays instead of a font lookup per character, and handed to cairo's glyph API in runs of
-// one face each. cairo maps every glyph back to its character through the face's character map, so the PDF's
-// text can still be searched and copied.
+// page is a walk over arrays instead of a font lookup per character, and handed to the PDF writer in runs of one
+// face each. Every glyph keeps the character it prints, so that the PDF's text can be searched and copied.
 #pragma once
 
 #include "engine/interchange/pdf/FontFaces.hpp"
-
-#include <cairo.h>
 
 #include <array>
 #include <cstdint>
@@ -24,10 +21,17 @@ struct GlyphInfo {
   double advance = 0;  // in em
 };
 
-// Consecutive glyphs of one face, placed from x = 0 at 1 em; the caller scales and moves them.
+struct PlacedGlyph {
+  std::uint32_t glyph = 0;
+  double x = 0;        // in em from the start of the text, until the painter places it in points
+  double advance = 0;  // in em
+  char32_t character = 0;
+};
+
+// Consecutive glyphs of one face.
 struct GlyphRun {
   cairo_font_face_t* face = nullptr;
-  std::vector<cairo_glyph_t> glyphs;
+  std::vector<PlacedGlyph> glyphs;
 };
 
 class GlyphCache {
@@ -35,7 +39,7 @@ class GlyphCache {
   explicit GlyphCache(const FontFaces& faces);
 
   const GlyphInfo& glyph(FaceStyle style, char32_t character);
-  // The runs of a text in a style, and its advance in em. Spaces take their room but get no glyph.
+  // The runs of a text in a style, and its advance in em.
   double layout(FaceStyle style, std::string_view text, std::vector<GlyphRun>& runs);
   // The advance of a text in em.
   double advance(FaceStyle style, std::string_view text);

@@ -3,14 +3,12 @@
 #include "engine/document/StoredDocument.hpp"
 #include "engine/interchange/pagination/PageGeometry.hpp"
 #include "engine/interchange/pagination/PrintInput.hpp"
+#include "engine/common/Text.hpp"
+#include "engine/interchange/pdf/CairoPdf.hpp"
+#include "engine/interchange/pdf/DirectPdf.hpp"
 #include "engine/interchange/pdf/FontFaces.hpp"
 #include "engine/interchange/pdf/GlyphCache.hpp"
-#include "engine/common/Text.hpp"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
-#include <memory>
 #include <mutex>
 
 namespace varlune::interchange::pdf {
@@ -20,32 +18,11 @@ namespace g = geometry;
 
 enum class Align { Left, Center, Right };
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-
-// Draws with cairo's glyph API: the glyphs of every character come from the glyph cache, one call per run of one
-// face.
+// Sets out texts for a writer: the glyphs of every character come from the glyph cache, handed on in runs of one
+// face, placed after the text's alignment.
 class Painter {
  public:
-  Painter(cairo_t* cr, GlyphCache& glyphs) : cr_(cr), glyphs_(glyphs) {
-    options_ = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, options_);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-  }
-  ~Painter() { cairo_font_options_destroy(options_); }
-  Painter(const Painter&) = delete;
-  Painter& operator=(const Painter&) = delete;
+  Painter(DrawingSurface& surface, GlyphCache& glyphs) : surface_(surface), glyphs_(glyphs) {}
 
   void font(FaceStyle style, double size) {
     style_ = style;
@@ -60,42 +37,21 @@ class Painter {
     const double width = glyphs_.layout(style_, content, runs_) * size_;
     if (align != Align::Left) x -= align == Align::Center ? width / 2 : width;
     for (GlyphRun& run : runs_) {
-      for (cairo_glyph_t& glyph : run.glyphs) {
-        glyph.x = x + glyph.x * size_;
-        glyph.y = y;
-      }
-      select(run.face);
-      cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+      for (PlacedGlyph& glyph : run.glyphs) glyph.x = x + glyph.x * size_;
+      surface_.glyphs(run, size_, y);
     }
     return x;
   }
 
-  void rule(double x1, double x2, double y, double lineWidth) {
-    cairo_set_line_width(cr_, lineWidth);
-    cairo_move_to(cr_, x1, y);
-    cairo_line_to(cr_, x2, y);
-    cairo_stroke(cr_);
-  }
+  void rule(double x1, double x2, double y, double lineWidth) { surface_.rule(x1, x2, y, lineWidth); }
 
-  void endPage() { cairo_show_page(cr_); }
+  void endPage() { surface_.endPage(); }
 
  private:
-  // Sets the face and size only when they change: each change makes cairo look its scaled font up again.
-  void select(cairo_font_face_t* face) {
-    if (face == face_ && size_ == faceSize_) return;
-    cairo_set_font_face(cr_, face);
-    cairo_set_font_size(cr_, size_);
-    face_ = face;
-    faceSize_ = size_;
-  }
-
-  cairo_t* cr_;
+  DrawingSurface& surface_;
   GlyphCache& glyphs_;
-  cairo_font_options_t* options_;
   FaceStyle style_ = FaceStyle::Normal;
   double size_ = 12;
-  cairo_font_face_t* face_ = nullptr;  // what cairo has selected
-  double faceSize_ = 0;
   std::vector<GlyphRun> runs_;  // reused from line to line
 };
 
@@ -135,9 +91,10 @@ void drawTitlePage(Painter& painter, const TitlePage& page) {
 }
 
 void drawScriptPage(Painter& painter, const PrintPage& page) {
+  const double size = g::page("FONT_SIZE");
   for (const PrintLine& line : page.lines) {
     if (line.text.empty()) continue;
-    painter.font(faceForFormat(line.format), g::page("FONT_SIZE"));
+    painter.font(faceForFormat(line.format), size);
     const double x = g::printedLeftEdge(line.scriptType);
     painter.text(line.text, x, line.baseline, Align::Left);
     if ((line.format & document::format::UNDERLINE) != 0) {
@@ -146,7 +103,7 @@ void drawScriptPage(Painter& painter, const PrintPage& page) {
     }
   }
   if (page.pageNumber > 1) {
-    painter.font(FaceStyle::Normal, g::page("FONT_SIZE"));
+    painter.font(FaceStyle::Normal, size);
     painter.text(std::to_string(page.pageNumber) + ".", g::page("RIGHT_EDGE"), g::page("PAGE_NUMBER_BASELINE"),
                  Align::Right);
   }
@@ -159,10 +116,17 @@ Result<std::vector<PrintPage>> paginate(const document::Document& document) {
   return paginateForPrint(paragraphs);
 }
 
-// cairo's FreeType faces are shared by every export of the process; one drawing at a time keeps them safe.
+// The faces and the glyph cache are shared by every export of the process; one drawing at a time keeps them safe.
 std::mutex& drawingMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+void draw(DrawingSurface& surface, GlyphCache& glyphs, const std::vector<PrintPage>& pages,
+          const std::optional<TitlePage>& titlePage) {
+  Painter painter(surface, glyphs);
+  if (titlePage && !titlePage->title.empty()) drawTitlePage(painter, *titlePage);
+  for (const PrintPage& page : pages) drawScriptPage(painter, page);
 }
 
 }  // namespace
@@ -173,30 +137,17 @@ Result<std::string> renderPdf(const std::vector<PrintPage>& pages, const std::op
   if (!faces) return Result<std::string>::failure(faces.error());
 
   std::lock_guard lock(drawingMutex());
-  std::string bytes;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(appendBytes, &bytes, g::page("SHEET_WIDTH"), g::page("SHEET_HEIGHT")));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return Result<std::string>::failure(cairo_status_to_string(cairo_surface_status(surface.get())));
-  }
-  if (!documentTitle.empty()) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, std::string(documentTitle).c_str());
-  }
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Varlune");
+  GlyphCache& glyphs = glyphCacheFor(*faces);
+  const double width = g::page("SHEET_WIDTH");
+  const double height = g::page("SHEET_HEIGHT");
   {
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    Painter painter(cr.get(), glyphCacheFor(*faces));
-    if (titlePage && !titlePage->title.empty()) drawTitlePage(painter, *titlePage);
-    for (const PrintPage& page : pages) drawScriptPage(painter, page);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-      return Result<std::string>::failure(cairo_status_to_string(cairo_status(cr.get())));
-    }
+    DirectPdf direct(width, height, documentTitle);
+    draw(direct, glyphs, pages, titlePage);
+    if (direct.accepts()) return direct.finish();
   }
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return Result<std::string>::failure(cairo_status_to_string(cairo_surface_status(surface.get())));
-  }
-  return bytes;
+  CairoPdf cairo(width, height, documentTitle);
+  draw(cairo, glyphs, pages, titlePage);
+  return cairo.finish();
 }
 
 Result<std::string> writePdf(const document::Document& document, const std::optional<TitlePage>& titlePage,

@@ -1,10 +1,10 @@
 // The PDF export: an optional title page and the script pages, on US Letter in 12-pt JetBrains Mono.
 //
-// The pages come from the print pagination (every line already has its baseline); this file only draws. Drawing
-// goes through cairo's PDF surface with the four faces loaded by FreeType: cairo embeds a subset of each face that
-// is used (its PostScript names, JetBrainsMono-Regular, -Bold, -Italic and -BoldItalic, name the family
-// "JetBrainsMono" and the style), with a ToUnicode map so that the text can be searched and copied. Every glyph
-// advances 600/1000 em, 7.2 pt at 12 pt; hinting of metrics is off so that no advance is rounded.
+// The pages come from the print pagination (every line already has its baseline); this file only lays the texts
+// out. The PDF is written directly (DirectPdf), which embeds a subset of each face that is used (its PostScript
+// names, JetBrainsMono-Regular, -Bold, -Italic and -BoldItalic, name the family "JetBrainsMono" and the style),
+// with a ToUnicode map so that the text can be searched and copied; a document that prints a fallback face it
+// cannot embed is drawn again through cairo (CairoPdf). Every glyph advances 600/1000 em, 7.2 pt at 12 pt.
 #pragma once
 
 #include "engine/common/Result.hpp"
@@ -23,7 +23,7 @@ namespace varlune::interchange::pdf {
 inline constexpr std::string_view kNoContent = "No content to export";
 
 // Draws the title page (when given and its title is not empty) and the pages; the bytes of the PDF, or the error
-// (font loading, cairo).
+// (font loading, writing).
 Result<std::string> renderPdf(const std::vector<PrintPage>& pages, const std::optional<TitlePage>& titlePage,
                               std::string_view documentTitle);
 

@@ -272,6 +272,43 @@ TEST_F(PdfTest, PrintsChineseThroughAFallbackFont) {
   EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+(?!JetBrains)\\S+"))) << "no fallback face:\n" << fonts;
 }
 
+// Texts that the page text must escape or encode in two bytes (parentheses, a backslash, accented letters,
+// punctuation beyond ASCII) come back from the PDF as they were written, at their columns, and the file is sound:
+// qpdf finds no fault in its structure and poppler draws every page without a complaint about the embedded faces.
+TEST_F(PdfTest, PrintsEscapedAndNonAsciiTextInASoundFile) {
+  const std::string tricky = "Paren (aside) and back\\slash \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 "
+                             "\xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D end";
+  document::Block underlined = makeScriptParagraph(element::ACTION);
+  underlined.runs = {document::makeText("Under (lined)", 8 | 1)};
+  const std::string stored = document::writeDocument(testing::documentOf({
+      makeScriptParagraph(element::ACTION, tricky),
+      makeScriptParagraph(element::DIALOGUE, "\xC3\x89t\xC3\xA9 \\ (o\xC3\xB9?)"),
+      underlined,
+  }));
+  const TitlePage titlePage{"\xC3\x89t\xC3\xA9 (draft)", "Zo\xC3\xAB", "", "", "", "", ""};
+  const Result<ExportedFile> file = exportPdfFile(stored, "x", titlePage);
+  ASSERT_TRUE(file.success()) << file.error();
+  const fs::path pdf = save(file->bytes);
+
+  const std::string text = testing::run("pdftotext -layout '" + pdf.string() + "' -");
+  for (const std::string& expected :
+       {tricky, std::string("\xC3\x89t\xC3\xA9 \\ (o\xC3\xB9?)"), std::string("Under (lined)"),
+        std::string("\xC3\x89T\xC3\x89 (DRAFT)"), std::string("Zo\xC3\xAB")}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
+  }
+  // Every character takes one column, whatever its encoding: "end" stands 48 columns after the paragraph's start.
+  const std::vector<Word> all = words(pdf);
+  EXPECT_NEAR(find(all, "end", 2).xMin, 108 + 48 * 7.2, 0.05);
+  EXPECT_NEAR(find(all, "(o\xC3\xB9?)", 2).xMin, 180 + 6 * 7.2, 0.05);
+
+  if (testing::run("command -v qpdf || true").empty()) GTEST_SKIP() << "qpdf is not installed (tools/setup)";
+  const std::string check = testing::run("qpdf --check '" + pdf.string() + "' 2>&1 || true");
+  EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+  const std::string drawn = testing::run("pdftoppm -r 30 -gray '" + pdf.string() + "' '" +
+                                         (folder_ / "page").string() + "' 2>&1 || true");
+  EXPECT_EQ(drawn, "") << "poppler complained while drawing the pages";
+}
+
 TEST(FontFaces, ReportsAFaceThatCannotBeRead) {
   const Result<pdf::FontFaces> faces = pdf::loadFontFaces("/nonexistent/fonts");
   ASSERT_FALSE(faces.success());
