@@ -152,13 +152,22 @@ std::vector<std::pair<std::string, Json>> wireRows(const std::filesystem::path& 
   return rows;
 }
 
-// The stand-in's own rate: the same rows upserted again straight over HTTP, slices of 50, the slices of one table
-// four at a time (resending is harmless: an equal local_modified_at wins).
-double rawUpsertRate(const std::vector<std::pair<std::string, Json>>& rows, const std::string& email,
-                     const std::string& password) {
-  cloud::testing::CloudClient client;
-  const auto signedIn = client.signIn(email, password);
-  const std::string token = signedIn.body["access_token"];
+// The same rows under fresh ids, references included, for another account: each is stored new, as in the push to
+// the empty account, not updated in place.
+std::vector<std::pair<std::string, Json>> freshCopies(const std::vector<std::pair<std::string, Json>>& rows,
+                                                      const std::string& accountId) {
+  std::vector<std::pair<std::string, Json>> copies = rows;
+  for (auto& [table, row] : copies) {
+    for (const char* key : {"id", "project_id", "script_id"}) {
+      if (row.contains(key) && row[key].is_string()) row[key] = row[key].get<std::string>() + "-copy";
+    }
+    if (row.contains("user_id")) row["user_id"] = accountId;
+  }
+  return copies;
+}
+
+// The stand-in's own rate: rows upserted straight over HTTP, slices of 50, the slices of one table four at a time.
+double rawUpsertRate(const std::vector<std::pair<std::string, Json>>& rows, const std::string& token) {
   const auto started = Clock::now();
   std::size_t at = 0;
   while (at < rows.size()) {
@@ -231,9 +240,20 @@ int push(const std::filesystem::path& dir) {
   std::printf("sign-up to the planned push: %.1f s; push alone: %.1f s, %.0f records/s\n", planSeconds,
               pushAloneSeconds, rowCount / pushAloneSeconds);
   std::printf("peak memory of the pushing device's process: %.1f MB\n", peakMemoryKb() / 1024.0);
-  const double raw = rawUpsertRate(rows, email, password);
-  std::printf("stand-in's own bulk upsert of the same rows: %.0f records/s; the client adds %.0f%%\n", raw,
-              (raw / (rowCount / pushAloneSeconds) - 1) * 100);
+  const double pushRate = rowCount / pushAloneSeconds;
+  // Resending is harmless (an equal local_modified_at wins): every row is updated in place.
+  cloud::testing::CloudClient client;
+  const std::string token = client.signIn(email, password).body["access_token"];
+  const double updates = rawUpsertRate(rows, token);
+  std::printf("stand-in's own bulk upsert of the same rows (each updated in place): %.0f records/s; the client "
+              "adds %.0f%%\n",
+              updates, (updates / pushRate - 1) * 100);
+  const cloud::testing::Account other = client.createAccount("bench-copy");
+  if (other.id.empty()) throw std::runtime_error("the second account could not sign up");
+  const double inserts = rawUpsertRate(freshCopies(rows, other.id), other.accessToken);
+  std::printf("stand-in's own bulk upsert of the same rows under fresh ids to an empty account (each stored new): "
+              "%.0f records/s; the client adds %.0f%%\n",
+              inserts, (inserts / pushRate - 1) * 100);
   std::ofstream(dir / "account") << email << "\n" << password << "\n" << rowCount << "\n";
   return 0;
 }
