@@ -676,13 +676,17 @@ void SyncEngine::requeueOrphans() {
   }
   std::size_t requeued = 0;
   for (const Collection collection : kPushOrder) {
-    auto pending = deps_.database.find(collection, store::Filter{"syncStatus", "pending"});
+    // Ids first: a large store is pending whole before its first push, and almost all of it is queued already.
+    auto pending = deps_.database.findFields(collection, {"id"}, store::Filter{"syncStatus", "pending"});
     if (!pending) continue;
-    for (Json& record : pending.value()) {
-      const std::string id = record.value("id", std::string());
+    for (const Json& summary : pending.value()) {
+      const std::string id = summary.value("id", std::string());
       if (queued.value().contains({collection, id})) continue;
+      auto record = deps_.database.get(collection, id);
+      if (!record || !record.value()) continue;
       log::info(kPrefix, fmt::format("Re-queuing orphaned pending document: {}/{}", store::nameOf(collection), id));
-      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update, std::move(record));
+      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update,
+                                std::move(*record.value()));
       ++requeued;
     }
   }
