@@ -22,6 +22,7 @@ using store::Collection;
 constexpr const char* kPrefix = "[Sync]";
 constexpr const char* kEpoch = "1970-01-01T00:00:00Z";
 constexpr std::int64_t kAnnounceDelayMs = 250;
+constexpr std::int64_t kSettleGatherMs = 200;  // how long answered slices wait to be settled together
 
 const char* connectionName(account::ConnectionState state) {
   switch (state) {
@@ -390,20 +391,28 @@ void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::share
                          log::error(kPrefix, fmt::format("Bulk upsert error for {}:", tableName), answer.error);
                        }
                        // The next slice leaves before this answer is settled: the backend does not wait on local
-                       // writes. Answers that arrive while the loop is busy are settled together, in one
-                       // transaction.
+                       // writes.
                        sendSlice(run, feed);
                        feed->answered.push_back(AnsweredSlice{&slice, std::move(answer)});
-                       if (feed->answered.size() > 1) return;  // the settling is posted already
-                       deps_.scheduler.post([this, alive, run, feed] {
-                         if (!alive.lock()) return;
-                         std::vector<AnsweredSlice> answered = std::move(feed->answered);
-                         feed->answered.clear();
-                         settleUpserts(run, answered);
-                         feed->outstanding -= answered.size();
-                         if (feed->outstanding == 0) pushUpserts(run, feed->stage + 1);
-                       });
+                       settleSoon(run, feed);
                      });
+}
+
+// Answers are gathered for a moment and settled together: each settling transaction ends in a disk sync, and one
+// per slice held the loop (and with it the sending of the next slices) for milliseconds each time. Once every slice
+// of the stage has answered there is nothing to wait for: the stage settles at once and the next one starts.
+void SyncEngine::settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
+  std::weak_ptr<bool> alive = alive_;
+  auto settle = [this, alive, run, feed] {
+    if (!alive.lock() || feed->answered.empty()) return;
+    std::vector<AnsweredSlice> answered = std::move(feed->answered);
+    feed->answered.clear();
+    settleUpserts(run, answered);
+    feed->outstanding -= answered.size();
+    if (feed->outstanding == 0) pushUpserts(run, feed->stage + 1);
+  };
+  if (feed->answered.size() == feed->outstanding) return deps_.scheduler.post(std::move(settle));
+  if (feed->answered.size() == 1) deps_.scheduler.schedule(kSettleGatherMs, std::move(settle));
 }
 
 void SyncEngine::pushDeletes(const std::shared_ptr<SyncRun>& run) {

@@ -90,6 +90,7 @@ class SyncEngine {
   void pushStep(const std::shared_ptr<SyncRun>& run);
   void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t stage);
   void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
+  void settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
   void pushDeletes(const std::shared_ptr<SyncRun>& run);
   void stepDone(const std::shared_ptr<SyncRun>& run);
   void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered);
