@@ -5,11 +5,15 @@
 //   with-cloud.sh varlune-cloud bash -c 'varlune_sync_engine_benchmark push <dir> && varlune_sync_engine_benchmark pull <dir>'
 #include "cloud/tests/CloudClient.hpp"
 #include "engine/bridge/Engine.hpp"
+#include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/store/Database.hpp"
 #include "engine/sync/WireNames.hpp"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +22,7 @@
 #include <future>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace varlune {
@@ -46,6 +51,35 @@ long peakMemoryKb() {
 }
 
 double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// The push inside the full sync, timed by the engine's own log lines: from the plan's "Processing ..." (the queue is
+// read and planned by then) to "Bulk sync queue processing complete".
+class PushTimer final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  static std::shared_ptr<PushTimer> attach() {
+    varlune::log::debug("[Bench]", "attaching the push timer");  // makes the engine's logger exist
+    auto timer = std::make_shared<PushTimer>();
+    spdlog::get("varlune")->sinks().push_back(timer);
+    return timer;
+  }
+  std::optional<std::pair<Clock::time_point, Clock::time_point>> span() {
+    std::lock_guard lock(mutex_);
+    if (!started_ || !ended_) return std::nullopt;
+    return std::make_pair(*started_, *ended_);
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& message) override {
+    const std::string_view text(message.payload.data(), message.payload.size());
+    if (!started_ && text.starts_with("[Sync] Processing ")) started_ = Clock::now();
+    if (started_ && !ended_ && text.starts_with("[Sync] Bulk sync queue processing complete")) ended_ = Clock::now();
+  }
+  void flush_() override {}
+
+ private:
+  std::optional<Clock::time_point> started_;
+  std::optional<Clock::time_point> ended_;
+};
 
 class Device {
  public:
@@ -118,13 +152,22 @@ std::vector<std::pair<std::string, Json>> wireRows(const std::filesystem::path& 
   return rows;
 }
 
-// The stand-in's own rate: the same rows upserted again straight over HTTP, slices of 50, the slices of one table
-// four at a time (resending is harmless: an equal local_modified_at wins).
-double rawUpsertRate(const std::vector<std::pair<std::string, Json>>& rows, const std::string& email,
-                     const std::string& password) {
-  cloud::testing::CloudClient client;
-  const auto signedIn = client.signIn(email, password);
-  const std::string token = signedIn.body["access_token"];
+// The same rows under fresh ids, references included, for another account: each is stored new, as in the push to
+// the empty account, not updated in place.
+std::vector<std::pair<std::string, Json>> freshCopies(const std::vector<std::pair<std::string, Json>>& rows,
+                                                      const std::string& accountId) {
+  std::vector<std::pair<std::string, Json>> copies = rows;
+  for (auto& [table, row] : copies) {
+    for (const char* key : {"id", "project_id", "script_id"}) {
+      if (row.contains(key) && row[key].is_string()) row[key] = row[key].get<std::string>() + "-copy";
+    }
+    if (row.contains("user_id")) row["user_id"] = accountId;
+  }
+  return copies;
+}
+
+// The stand-in's own rate: rows upserted straight over HTTP, slices of 50, the slices of one table four at a time.
+double rawUpsertRate(const std::vector<std::pair<std::string, Json>>& rows, const std::string& token) {
   const auto started = Clock::now();
   std::size_t at = 0;
   while (at < rows.size()) {
@@ -159,6 +202,9 @@ int push(const std::filesystem::path& dir) {
   const std::string password = "correct horse 42";
   std::size_t rowCount = 0;
   double pushSeconds = 0;
+  double planSeconds = 0;
+  double pushAloneSeconds = 0;
+  const auto timer = PushTimer::attach();
   {
     Device device(folder);
     const std::string guest = device.call("auth.initialize")["user"]["id"];
@@ -177,6 +223,10 @@ int push(const std::filesystem::path& dir) {
     if (signedUp.value("success", false) != true) throw std::runtime_error(signedUp.dump());
     if (!device.waitCompleted(1800s)) throw std::runtime_error("the full sync did not complete");
     pushSeconds = seconds(Clock::now() - started);
+    const auto pushed = timer->span();
+    if (!pushed) throw std::runtime_error("the push's log lines were not seen");
+    planSeconds = seconds(pushed->first - started);
+    pushAloneSeconds = seconds(pushed->second - pushed->first);
     const Json status = device.call("sync.status");
     std::printf("full sync to the empty account: %.1f s (pending %s, failed %s)\n", pushSeconds,
                 status["pending"].dump().c_str(), status["failed"].dump().c_str());
@@ -187,9 +237,23 @@ int push(const std::filesystem::path& dir) {
   for (const auto& [table, row] : rows) bytes += row.dump().size();
   std::printf("records pushed: %zu (%.1f MB in wire form); push with its pull: %.0f records/s\n", rowCount,
               bytes / 1e6, rowCount / pushSeconds);
+  std::printf("sign-up to the planned push: %.1f s; push alone: %.1f s, %.0f records/s\n", planSeconds,
+              pushAloneSeconds, rowCount / pushAloneSeconds);
   std::printf("peak memory of the pushing device's process: %.1f MB\n", peakMemoryKb() / 1024.0);
-  const double raw = rawUpsertRate(rows, email, password);
-  std::printf("stand-in's own bulk upsert of the same rows: %.0f records/s\n", raw);
+  const double pushRate = rowCount / pushAloneSeconds;
+  // Resending is harmless (an equal local_modified_at wins): every row is updated in place.
+  cloud::testing::CloudClient client;
+  const std::string token = client.signIn(email, password).body["access_token"];
+  const double updates = rawUpsertRate(rows, token);
+  std::printf("stand-in's own bulk upsert of the same rows (each updated in place): %.0f records/s; the client "
+              "adds %.0f%%\n",
+              updates, (updates / pushRate - 1) * 100);
+  const cloud::testing::Account other = client.createAccount("bench-copy");
+  if (other.id.empty()) throw std::runtime_error("the second account could not sign up");
+  const double inserts = rawUpsertRate(freshCopies(rows, other.id), other.accessToken);
+  std::printf("stand-in's own bulk upsert of the same rows under fresh ids to an empty account (each stored new): "
+              "%.0f records/s; the client adds %.0f%%\n",
+              inserts, (inserts / pushRate - 1) * 100);
   std::ofstream(dir / "account") << email << "\n" << password << "\n" << rowCount << "\n";
   return 0;
 }

@@ -104,6 +104,9 @@ void CurlHttpClient::run() {
       for (const auto& [name, value] : pending.request.headers) {
         transfer->headers = curl.slistAppend(transfer->headers, (name + ": " + value).c_str());
       }
+      // No "Expect: 100-continue" before a large body: it costs a round trip, and a whole second (curl's wait) with a
+      // server that never answers it, as the local stand-in does not.
+      if (pending.request.method != "GET") transfer->headers = curl.slistAppend(transfer->headers, "Expect:");
       curl.easySetopt(easy, CURLOPT_URL, pending.request.url.c_str());
       curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
       curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -129,15 +129,14 @@ Result<int> handOverAnonymousProjects(AppServices& app, const std::string& anony
         preferencesCreated = true;
       }
     }
-    // Changes the anonymous writer queued go up for this account.
+    // Changes the anonymous writer queued go up for this account. Set in place: an item can hold a whole script.
     auto items = database.findFields(Collection::SyncQueue, {"id", "accountId"});
     if (!items) throw std::runtime_error(items.error());
+    const store::Json owner{{"accountId", accountId}};
     for (const auto& summary : items.value()) {
       if (summary.value("accountId", std::string()) != anonymousId) continue;
-      auto item = writer.get(Collection::SyncQueue, summary.value("id", std::string()));
-      if (!item) continue;
-      (*item)["accountId"] = accountId;
-      writer.put(Collection::SyncQueue, *item);
+      writer.updateFieldsIf(Collection::SyncQueue, summary.value("id", std::string()), owner,
+                            store::Filter{"accountId", anonymousId});
     }
   });
   if (!outcome.status) return Result<int>::failure(outcome.status.error());

@@ -223,7 +223,12 @@ Status validateRecord(const CollectionSchema& schema, const Json& record) {
       return Status::failure(std::string(schema.name) + ": field '" + std::string(required) + "' is required");
     }
   }
-  for (const auto& [name, value] : record.items()) {
+  return validateFields(schema, record);
+}
+
+Status validateFields(const CollectionSchema& schema, const Json& fields) {
+  if (!fields.is_object()) return Status::failure(std::string(schema.name) + ": fields must be an object");
+  for (const auto& [name, value] : fields.items()) {
     const FieldSpec* spec = schema.field(name);
     if (spec == nullptr) return Status::failure(std::string(schema.name) + ": field '" + name + "' is not declared");
     Status checked = checkField(schema, *spec, value);

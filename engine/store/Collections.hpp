@@ -75,6 +75,8 @@ std::optional<Collection> collectionNamed(std::string_view name);
 
 // Checks a whole record against its schema. The error names the collection, the field and what is wrong.
 Status validateRecord(const CollectionSchema& schema, const Json& record);
+// Checks some fields of a record (an object of field names and values), each against its declaration.
+Status validateFields(const CollectionSchema& schema, const Json& fields);
 
 // The conversion step that brings a record from version toVersion - 1 to toVersion; nothing when the step drops it.
 std::optional<Json> convertRecord(Collection collection, int toVersion, Json record, std::int64_t nowMs);

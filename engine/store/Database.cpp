@@ -450,6 +450,25 @@ bool Writer::insert(Collection collection, const Json& record) {
   return sqlite3_changes(database_.db_) > 0;
 }
 
+bool Writer::updateFieldsIf(Collection collection, std::string_view id, const Json& fields, const Filter& guard) {
+  if (Status valid = validateFields(schemaOf(collection), fields); !valid) throw RecordRefused(valid.error());
+  if (fields.empty()) throw std::invalid_argument("no fields to update");
+  // json_set takes each value as JSON text (json(?)), so strings, numbers and booleans keep their type.
+  std::string assignments;
+  for (const auto& [name, value] : fields.items()) {
+    assignments += fmt::format(", '$.{}', json(?)", declaredField(collection, name));
+  }
+  auto& update = database_.statement(
+      fmt::format("UPDATE {} SET data = json_set(data{}) WHERE id = ? AND deleted_at IS NULL AND {} = ?",
+                  tableOf(collection), assignments, extract(declaredField(collection, guard.field))));
+  int index = 1;
+  for (const auto& [name, value] : fields.items()) update.bind(index++, value.dump());
+  update.bind(index++, id);
+  bindJson(update, index, guard.value);
+  update.run();
+  return sqlite3_changes(database_.db_) > 0;
+}
+
 bool Writer::remove(Collection collection, std::string_view id, std::int64_t nowMs) {
   auto& tombstone = database_.statement(fmt::format(
       "UPDATE {} SET data = NULL, deleted_at = ? WHERE id = ? AND deleted_at IS NULL", tableOf(collection)));

@@ -58,6 +58,10 @@ class Writer {
   void put(Collection collection, const Json& record);
   // Stores a new record (validated); false and nothing written when a live record with that id exists.
   bool insert(Collection collection, const Json& record);
+  // Sets some declared fields of a live record in place (each checked against its declaration) when its `guard`
+  // field still holds the given value, without reading the record out: a large record is not parsed and written
+  // again by the caller. False, and nothing written, when there is no such live record or the guard differs.
+  bool updateFieldsIf(Collection collection, std::string_view id, const Json& fields, const Filter& guard);
   // Leaves a tombstone; false when there is no live record with that id.
   bool remove(Collection collection, std::string_view id, std::int64_t nowMs);
   // Leaves a tombstone for every live record of the collection; returns how many.

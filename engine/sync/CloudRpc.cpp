@@ -4,6 +4,12 @@ namespace varlune::sync {
 
 void CloudRpc::call(const std::string& function, const nlohmann::ordered_json& parameters, const std::string& accessToken,
                     std::int64_t timeoutMs, std::shared_ptr<bool> live, Done done) {
+  callWithBody(function, parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+               accessToken, timeoutMs, std::move(live), std::move(done));
+}
+
+void CloudRpc::callWithBody(const std::string& function, std::string parameters, const std::string& accessToken,
+                            std::int64_t timeoutMs, std::shared_ptr<bool> live, Done done) {
   account::HttpRequest request;
   request.method = "POST";
   request.url = settings_.url + "/rest/v1/rpc/" + function;
@@ -11,7 +17,7 @@ void CloudRpc::call(const std::string& function, const nlohmann::ordered_json& p
                      {"Authorization", "Bearer " + accessToken},
                      {"Content-Type", "application/json"},
                      {"Accept", "application/json"}};
-  request.body = parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  request.body = std::move(parameters);
   request.timeoutMs = timeoutMs;
   transport_.send(std::move(request), [live = std::move(live), done = std::move(done)](account::HttpResponse response) {
     if (!*live) return;

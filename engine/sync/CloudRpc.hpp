@@ -29,6 +29,10 @@ class CloudRpc {
 
   void call(const std::string& function, const nlohmann::ordered_json& parameters, const std::string& accessToken,
             std::int64_t timeoutMs, std::shared_ptr<bool> live, Done done);
+  // The same with the parameters already written as a JSON object's text (large pushes are assembled from the
+  // records' stored text rather than built as a document and written again).
+  void callWithBody(const std::string& function, std::string parameters, const std::string& accessToken,
+                    std::int64_t timeoutMs, std::shared_ptr<bool> live, Done done);
 
  private:
   const account::CloudSettings& settings_;

@@ -69,8 +69,9 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   if (input.anonymousId && owner != snapshot->end() && owner->is_string() && *owner == *input.anonymousId) {
     *owner = input.accountId;
   }
-  push.wire = toWire(*snapshot);
-  push.wireBytes = push.wire.dump().size();
+  // Text that is not valid UTF-8 goes up with replacement characters rather than stopping the push.
+  push.wireText = toWire(*snapshot).dump(-1, ' ', false, Json::error_handler_t::replace);
+  push.wireBytes = push.wireText.size();
   return push;
 }
 
@@ -142,6 +143,23 @@ std::vector<std::vector<std::size_t>> sliceUpserts(const std::vector<RecordPush>
     bytes += size;
   }
   return slices;
+}
+
+std::string upsertParameters(std::string_view tableName, const std::vector<RecordPush>& records,
+                             const std::vector<std::size_t>& slice) {
+  std::size_t size = tableName.size() + 40;
+  for (const std::size_t index : slice) size += records[index].wireText.size() + 1;
+  std::string text;
+  text.reserve(size);
+  text += R"({"p_table_name":)";
+  text += Json(tableName).dump();
+  text += R"(,"p_data":[)";
+  for (std::size_t i = 0; i < slice.size(); ++i) {
+    if (i > 0) text += ',';
+    text += records[slice[i]].wireText;
+  }
+  text += "]}";
+  return text;
 }
 
 }  // namespace varlune::sync

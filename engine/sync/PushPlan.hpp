@@ -26,7 +26,7 @@ struct RecordPush {
   store::Collection collection;
   std::string recordId;
   PushKind kind = PushKind::Upsert;
-  Json wire;                                    // the snapshot to send, in wire form (upserts)
+  std::string wireText;                         // the snapshot to send, in wire form as JSON text (upserts)
   std::optional<std::int64_t> localModifiedAt;  // of that snapshot, when it is complete
   std::vector<std::string> itemIds;             // every queue item the outcome settles
   std::int64_t retryCount = 0;                  // of the newest item
@@ -57,5 +57,9 @@ PushPlan planPush(const std::vector<Json>& items, const PlanInput& input);
 // The wire records of one table cut into slices: each holds indexes into `records`.
 std::vector<std::vector<std::size_t>> sliceUpserts(const std::vector<RecordPush>& records,
                                                    const std::vector<std::size_t>& ofOneTable);
+
+// The parameters of one upsert call (table name and records) as JSON text, assembled from the records' wire text.
+std::string upsertParameters(std::string_view tableName, const std::vector<RecordPush>& records,
+                             const std::vector<std::size_t>& slice);
 
 }  // namespace varlune::sync

@@ -23,6 +23,7 @@ using store::Collection;
 constexpr const char* kPrefix = "[Sync]";
 constexpr const char* kEpoch = "1970-01-01T00:00:00Z";
 constexpr std::int64_t kAnnounceDelayMs = 250;
+constexpr std::int64_t kSettleGatherMs = 200;  // how long answered slices wait to be settled together
 
 const char* connectionName(account::ConnectionState state) {
   switch (state) {
@@ -36,6 +37,17 @@ enum class Failure { Transient, ForeignKey, Permanent };
 
 }  // namespace
 
+// One upsert call: records of one table.
+struct UpsertSlice {
+  Collection collection;
+  std::vector<std::size_t> records;  // indexes into the plan
+};
+
+struct AnsweredSlice {
+  const UpsertSlice* slice;
+  RpcAnswer answer;
+};
+
 // One push run: the plan it sends, its steps, and the flag that drops late answers once it has ended.
 struct SyncRun {
   std::shared_ptr<bool> live = std::make_shared<bool>(true);
@@ -46,7 +58,7 @@ struct SyncRun {
   PushPlan plan;
   std::vector<std::vector<std::size_t>> steps;
   std::size_t step = 0;
-  std::vector<std::vector<std::size_t>> upsertTables;  // this step's upserts, one list per table in push order
+  std::vector<std::vector<UpsertSlice>> upsertStages;  // this step's upsert slices, by push stage
   std::map<Collection, std::vector<std::size_t>> deleteTables;
   std::size_t synced = 0;
   std::size_t failed = 0;
@@ -325,7 +337,7 @@ void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
     return finishRun(run, ok());
   }
   if (accountId() != run->accountId) return finishRun(run, Status::failure("The account changed during the sync"));
-  run->upsertTables.clear();
+  run->upsertStages.assign(kPushStages, {});
   run->deleteTables.clear();
   std::map<Collection, std::vector<std::size_t>> upserts;
   for (const std::size_t index : run->steps[run->step]) {
@@ -333,53 +345,77 @@ void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
     (record.kind == PushKind::Delete ? run->deleteTables : upserts)[record.collection].push_back(index);
   }
   for (const Collection collection : kPushOrder) {
-    if (upserts.contains(collection)) run->upsertTables.push_back(std::move(upserts[collection]));
+    const auto found = upserts.find(collection);
+    if (found == upserts.end()) continue;
+    for (auto& records : sliceUpserts(run->plan.records, found->second)) {
+      run->upsertStages[pushStage(collection)].push_back(UpsertSlice{collection, std::move(records)});
+    }
   }
   pushUpserts(run, 0);
 }
 
-// The slices of one table, sent a few at a time so that a large push never floods the backend into time-outs.
+// The slices of one push stage, whatever their table, sent a few at a time so that a large push never floods the
+// backend into time-outs.
 struct SliceFeed {
-  std::vector<std::vector<std::size_t>> slices;
+  std::vector<UpsertSlice> slices;
   std::size_t next = 0;
   std::size_t outstanding = 0;
-  std::size_t table = 0;
-  std::string tableName;
+  std::size_t stage = 0;
+  std::vector<AnsweredSlice> answered;  // not settled yet
 };
 
-void SyncEngine::pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table) {
+void SyncEngine::pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t stage) {
   if (!*run->live) return;
-  if (table >= run->upsertTables.size()) return pushDeletes(run);
+  while (stage < run->upsertStages.size() && run->upsertStages[stage].empty()) ++stage;
+  if (stage >= run->upsertStages.size()) return pushDeletes(run);
   auto feed = std::make_shared<SliceFeed>();
-  feed->slices = sliceUpserts(run->plan.records, run->upsertTables[table]);
+  feed->slices = std::move(run->upsertStages[stage]);
   feed->outstanding = feed->slices.size();
-  feed->table = table;
-  feed->tableName = std::string(store::nameOf(run->plan.records[run->upsertTables[table].front()].collection));
+  feed->stage = stage;
   for (int i = 0; i < config::SYNC_MAX_SLICES_IN_FLIGHT; ++i) sendSlice(run, feed);
 }
 
 void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
   if (!*run->live || feed->next >= feed->slices.size()) return;
-  const std::vector<std::size_t>& slice = feed->slices[feed->next++];
-  Json data = Json::array();
-  for (const std::size_t index : slice) data.push_back(run->plan.records[index].wire);
+  const UpsertSlice& slice = feed->slices[feed->next++];
   std::weak_ptr<bool> alive = alive_;
-  rpc_->call("bulk_upsert_with_conflict_resolution",
-             Json{{"p_table_name", feed->tableName}, {"p_data", std::move(data)}}, run->token,
-             config::SYNC_TIMEOUT_MS, run->live, [this, alive, run, feed, &slice](RpcAnswer answer) {
-               if (!alive.lock()) return;
-               if (answer.ok && answer.body.contains("summary")) {
-                 const Json& summary = answer.body["summary"];
-                 log::info(kPrefix, fmt::format("Bulk upsert {}: {} updated, {} conflicts, {} errors", feed->tableName,
-                                                summary.value("updated", 0), summary.value("conflicts", 0),
-                                                summary.value("errors", 0)));
-               } else if (!answer.ok) {
-                 log::error(kPrefix, fmt::format("Bulk upsert error for {}:", feed->tableName), answer.error);
-               }
-               settleUpserts(run, slice, answer);
-               if (--feed->outstanding == 0) return pushUpserts(run, feed->table + 1);
-               sendSlice(run, feed);
-             });
+  const std::string tableName(store::nameOf(slice.collection));
+  rpc_->callWithBody("bulk_upsert_with_conflict_resolution",
+                     upsertParameters(tableName, run->plan.records, slice.records), run->token,
+                     config::SYNC_TIMEOUT_MS, run->live,
+                     [this, alive, run, feed, &slice, tableName](RpcAnswer answer) {
+                       if (!alive.lock()) return;
+                       if (answer.ok && answer.body.contains("summary")) {
+                         const Json& summary = answer.body["summary"];
+                         log::info(kPrefix, fmt::format("Bulk upsert {}: {} updated, {} conflicts, {} errors",
+                                                        tableName, summary.value("updated", 0),
+                                                        summary.value("conflicts", 0), summary.value("errors", 0)));
+                       } else if (!answer.ok) {
+                         log::error(kPrefix, fmt::format("Bulk upsert error for {}:", tableName), answer.error);
+                       }
+                       // The next slice leaves before this answer is settled: the backend does not wait on local
+                       // writes.
+                       sendSlice(run, feed);
+                       feed->answered.push_back(AnsweredSlice{&slice, std::move(answer)});
+                       settleSoon(run, feed);
+                     });
+}
+
+// Answers are gathered for a moment and settled together: each settling transaction ends in a disk sync, and one
+// per slice held the loop (and with it the sending of the next slices) for milliseconds each time. Once every slice
+// of the stage has answered there is nothing to wait for: the stage settles at once and the next one starts.
+void SyncEngine::settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
+  std::weak_ptr<bool> alive = alive_;
+  auto settle = [this, alive, run, feed] {
+    if (!alive.lock() || feed->answered.empty()) return;
+    std::vector<AnsweredSlice> answered = std::move(feed->answered);
+    feed->answered.clear();
+    settleUpserts(run, answered);
+    feed->outstanding -= answered.size();
+    if (feed->outstanding == 0) pushUpserts(run, feed->stage + 1);
+  };
+  if (feed->answered.size() == feed->outstanding) return deps_.scheduler.post(std::move(settle));
+  if (feed->answered.size() == 1) deps_.scheduler.schedule(kSettleGatherMs, std::move(settle));
 }
 
 void SyncEngine::pushDeletes(const std::shared_ptr<SyncRun>& run) {
@@ -469,33 +505,34 @@ std::optional<std::int64_t> markFailed(store::Writer& writer, const std::string&
 
 }  // namespace
 
-void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
-                               const RpcAnswer& answer) {
-  if (answer.timedOut) deps_.health.reportTimeout("bulk-sync");
-  std::map<std::string, const Json*> results;
-  if (answer.ok && answer.body.contains("results") && answer.body["results"].is_array()) {
-    for (const Json& entry : answer.body["results"]) {
-      if (entry.is_object() && entry.contains("id") && entry["id"].is_string()) {
-        results[entry["id"].get<std::string>()] = &entry;
+void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered) {
+  std::vector<std::pair<std::size_t, Settlement>> outcomes;
+  for (const auto& [slice, answer] : answered) {
+    if (answer.timedOut) deps_.health.reportTimeout("bulk-sync");
+    std::map<std::string_view, const Json*> results;
+    if (answer.ok && answer.body.contains("results") && answer.body["results"].is_array()) {
+      for (const Json& entry : answer.body["results"]) {
+        if (entry.is_object() && entry.contains("id") && entry["id"].is_string()) {
+          results[entry["id"].get_ref<const std::string&>()] = &entry;
+        }
       }
     }
-  }
-  std::vector<std::pair<std::size_t, Settlement>> outcomes;
-  for (const std::size_t index : slice) {
-    const RecordPush& record = run->plan.records[index];
-    if (!answer.ok) {
-      outcomes.push_back({index, {Settlement::Kind::Failed, Failure::Transient, answer.error}});
-      continue;
-    }
-    const auto found = results.find(record.recordId);
-    outcomes.push_back({index, found == results.end()
-                                   ? Settlement{Settlement::Kind::Failed, Failure::Transient, "No result for the record"}
-                                   : settlementOf(*found->second)});
-    if (found != results.end() && outcomes.back().second.kind == Settlement::Kind::Conflict) {
-      const Json& entry = *found->second;
-      if (entry.contains("server_modified_at") && entry["server_modified_at"].is_string()) {
-        const std::string at = entry["server_modified_at"].get<std::string>();
-        if (!run->conflictSince || earlierThan(at, *run->conflictSince)) run->conflictSince = at;
+    for (const std::size_t index : slice->records) {
+      const RecordPush& record = run->plan.records[index];
+      if (!answer.ok) {
+        outcomes.push_back({index, {Settlement::Kind::Failed, Failure::Transient, answer.error}});
+        continue;
+      }
+      const auto found = results.find(record.recordId);
+      outcomes.push_back({index, found == results.end() ? Settlement{Settlement::Kind::Failed, Failure::Transient,
+                                                                     "No result for the record"}
+                                                        : settlementOf(*found->second)});
+      if (found != results.end() && outcomes.back().second.kind == Settlement::Kind::Conflict) {
+        const Json& entry = *found->second;
+        if (entry.contains("server_modified_at") && entry["server_modified_at"].is_string()) {
+          const std::string at = entry["server_modified_at"].get<std::string>();
+          if (!run->conflictSince || earlierThan(at, *run->conflictSince)) run->conflictSince = at;
+        }
       }
     }
   }
@@ -544,32 +581,30 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
         continue;
       }
       for (const std::string& itemId : record.itemIds) writer.remove(Collection::SyncQueue, itemId, now);
-      auto local = writer.get(record.collection, record.recordId);
-      if (!local) {
-        if (settlement.kind == Settlement::Kind::Synced) {
-          log::info(kPrefix, fmt::format("Document {}/{} not found locally after sync (likely deleted)", table,
-                                         record.recordId));
-        }
-        continue;
-      }
       if (settlement.kind == Settlement::Kind::Conflict) {
+        auto local = writer.get(record.collection, record.recordId);
+        if (!local) continue;
         (*local)["syncStatus"] = "conflict";
         (*local)["remoteModifiedAt"] = now;
         writer.put(record.collection, *local);
         continue;
       }
-      ++run->synced;
       // Synced only when the record is still the snapshot that went up: a later write keeps it pending.
-      const auto modified = local->find("localModifiedAt");
-      const bool unchanged = modified != local->end() && modified->is_number() && record.localModifiedAt &&
-                             modified->get<std::int64_t>() == *record.localModifiedAt;
-      if (!unchanged) continue;
-      (*local)["syncStatus"] = "synced";
-      (*local)["remoteModifiedAt"] = now;
-      if (record.collection == Collection::Projects || record.collection == Collection::UserPreferences) {
-        (*local)["userId"] = run->accountId;
+      bool marked = false;
+      if (record.localModifiedAt) {
+        Json fields{{"syncStatus", "synced"}, {"remoteModifiedAt", now}};
+        if (record.collection == Collection::Projects || record.collection == Collection::UserPreferences) {
+          fields["userId"] = run->accountId;
+        }
+        marked = writer.updateFieldsIf(record.collection, record.recordId, fields,
+                                       store::Filter{"localModifiedAt", *record.localModifiedAt});
       }
-      writer.put(record.collection, *local);
+      if (marked || writer.contains(record.collection, record.recordId)) {
+        ++run->synced;
+      } else {
+        log::info(kPrefix, fmt::format("Document {}/{} not found locally after sync (likely deleted)", table,
+                                       record.recordId));
+      }
     }
   });
   if (!written.status) log::error(kPrefix, "Error settling pushed items:", written.status.error());
@@ -660,13 +695,17 @@ void SyncEngine::requeueOrphans() {
   }
   std::size_t requeued = 0;
   for (const Collection collection : kPushOrder) {
-    auto pending = deps_.database.find(collection, store::Filter{"syncStatus", "pending"});
+    // Ids first: a large store is pending whole before its first push, and almost all of it is queued already.
+    auto pending = deps_.database.findFields(collection, {"id"}, store::Filter{"syncStatus", "pending"});
     if (!pending) continue;
-    for (Json& record : pending.value()) {
-      const std::string id = record.value("id", std::string());
+    for (const Json& summary : pending.value()) {
+      const std::string id = summary.value("id", std::string());
       if (queued.value().contains({collection, id})) continue;
+      auto record = deps_.database.get(collection, id);
+      if (!record || !record.value()) continue;
       log::info(kPrefix, fmt::format("Re-queuing orphaned pending document: {}/{}", store::nameOf(collection), id));
-      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update, std::move(record));
+      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update,
+                                std::move(*record.value()));
       ++requeued;
     }
   }

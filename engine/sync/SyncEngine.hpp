@@ -34,6 +34,7 @@ namespace varlune::sync {
 
 struct SyncRun;
 struct SliceFeed;
+struct AnsweredSlice;
 
 class SyncEngine {
  public:
@@ -91,12 +92,12 @@ class SyncEngine {
   void startRun(std::vector<Done> waiters, bool pauseBetweenSteps);
   void beginPush(const std::shared_ptr<SyncRun>& run);
   void pushStep(const std::shared_ptr<SyncRun>& run);
-  void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t table);
+  void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t stage);
   void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
+  void settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
   void pushDeletes(const std::shared_ptr<SyncRun>& run);
   void stepDone(const std::shared_ptr<SyncRun>& run);
-  void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& slice,
-                     const RpcAnswer& answer);
+  void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered);
   void settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
                      const RpcAnswer& answer);
   void fetchConflicted(const std::shared_ptr<SyncRun>& run);

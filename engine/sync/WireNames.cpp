@@ -19,6 +19,15 @@ std::optional<store::Collection> replicatedCollection(std::string_view table) {
   return std::nullopt;
 }
 
+std::size_t pushStage(store::Collection collection) {
+  switch (collection) {
+    case store::Collection::Projects:
+    case store::Collection::UserPreferences: return 0;
+    case store::Collection::Scripts: return 1;
+    default: return 2;
+  }
+}
+
 std::string toWireName(std::string_view field) {
   std::string wire;
   wire.reserve(field.size() + 4);

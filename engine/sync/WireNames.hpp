@@ -19,6 +19,13 @@ inline constexpr std::array<store::Collection, 11> kPushOrder{
     store::Collection::Locations,  store::Collection::Props,    store::Collection::Notes,
     store::Collection::ScriptVersions, store::Collection::UserPreferences};
 
+// The stage of a push in which a table's records go: a row can only be stored once what it hangs from is stored, so
+// each stage starts when the one before it has been answered, and the tables of one stage go up together.
+// 0: projects and preferences (they hang from the account), 1: scripts (from a project), 2: all that hangs from a
+// script.
+inline constexpr std::size_t kPushStages = 3;
+std::size_t pushStage(store::Collection collection);
+
 // The replicated collection of that table name; nothing for any other name (queue, state, unknown).
 std::optional<store::Collection> replicatedCollection(std::string_view table);
 

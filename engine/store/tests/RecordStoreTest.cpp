@@ -158,6 +158,42 @@ TEST_F(RecordStoreTest, CleanupPurgesOnlyOldTombstonesOfSettledCollections) {
   EXPECT_EQ(database->purgeTombstones(clock.nowMs(), 0, clock.nowMs()).value(), 0u);
 }
 
+TEST_F(RecordStoreTest, FieldsUpdatedInPlaceOnlyWhileTheGuardHoldsAndOnlyWithValidValues) {
+  Json stored = script("s1");
+  stored["content"] = R"({"root":{"text":"caf\u00e9 \"quoted\" 🎬 \\ end"}})";
+  stored["localModifiedAt"] = 1'700'000'000'123;
+  stored["syncStatus"] = "pending";
+  stored["isFavorite"] = true;
+  ASSERT_TRUE(database->write([&](Writer& writer) { writer.put(Collection::Scripts, stored); }).status.success());
+  const auto update = [&](const std::string& id, const Json& fields, std::int64_t guard) {
+    bool changed = false;
+    const WriteOutcome outcome = database->write([&](Writer& writer) {
+      changed = writer.updateFieldsIf(Collection::Scripts, id, fields, Filter{"localModifiedAt", guard});
+    });
+    return outcome.status.success() ? std::optional<bool>(changed) : std::nullopt;
+  };
+  const Json synced{{"syncStatus", "synced"}, {"remoteModifiedAt", 42}};
+
+  // A later write moved the guard: nothing changes.
+  EXPECT_EQ(update("s1", synced, 1'700'000'000'122), std::optional<bool>(false));
+  EXPECT_EQ(database->get(Collection::Scripts, "s1").value().value(), stored);
+  // Values the schema refuses fail the write and leave the record as it was.
+  EXPECT_EQ(update("s1", Json{{"syncStatus", "done"}}, 1'700'000'000'123), std::nullopt);
+  EXPECT_EQ(update("s1", Json{{"colour", "red"}}, 1'700'000'000'123), std::nullopt);
+  EXPECT_EQ(database->get(Collection::Scripts, "s1").value().value(), stored);
+  // The guard holds: exactly the named fields change, with their types, and the rest reads back unchanged.
+  EXPECT_EQ(update("s1", synced, 1'700'000'000'123), std::optional<bool>(true));
+  Json expected = stored;
+  expected["syncStatus"] = "synced";
+  expected["remoteModifiedAt"] = 42;
+  EXPECT_EQ(database->get(Collection::Scripts, "s1").value().value(), expected);
+  // Neither a missing record nor a tombstone is brought back.
+  EXPECT_EQ(update("s-missing", synced, 1'700'000'000'123), std::optional<bool>(false));
+  ASSERT_TRUE(database->write([&](Writer& writer) { writer.remove(Collection::Scripts, "s1", 5); }).status.success());
+  EXPECT_EQ(update("s1", synced, 1'700'000'000'123), std::optional<bool>(false));
+  EXPECT_FALSE(database->get(Collection::Scripts, "s1").value().has_value());
+}
+
 TEST_F(RecordStoreTest, AccessorsSortFilterAndUpdateInPlace) {
   auto& a = services->accessors;
   EXPECT_THROW((void)a.saveScene({{"title", "x"}}), std::invalid_argument);

@@ -47,16 +47,31 @@ TEST(PushPlanTest, SendsEachRecordOnceAsItsLastOperation) {
 
   // Push order: projects, scenes, notes, user_preferences.
   EXPECT_EQ(plan.records[0].recordId, "p-1");
-  EXPECT_EQ(plan.records[0].wire, (Json{{"id", "p-1"}, {"user_id", "acct-1"}, {"local_modified_at", 3}}));
+  EXPECT_EQ(Json::parse(plan.records[0].wireText), (Json{{"id", "p-1"}, {"user_id", "acct-1"}, {"local_modified_at", 3}}));
   EXPECT_EQ(plan.records[1].recordId, "scene-1");
   EXPECT_EQ(plan.records[1].kind, PushKind::Delete);
   EXPECT_EQ(plan.records[1].itemIds, (std::vector<std::string>{"q5", "q6"}));
-  EXPECT_EQ(plan.records[2].wire, (Json{{"id", "note-1"}, {"script_id", "s-1"}, {"content", "b"}, {"color", "red"},
+  EXPECT_EQ(Json::parse(plan.records[2].wireText), (Json{{"id", "note-1"}, {"script_id", "s-1"}, {"content", "b"}, {"color", "red"},
                                         {"local_modified_at", 7}}));
   EXPECT_EQ(plan.records[2].localModifiedAt, 7);
   EXPECT_EQ(plan.records[3].kind, PushKind::Upsert);
   EXPECT_EQ(plan.records[3].itemIds, (std::vector<std::string>{"q1", "q2"}));
-  EXPECT_EQ(plan.records[3].wire["show_main_sidebar"], true);
+  EXPECT_EQ(Json::parse(plan.records[3].wireText)["show_main_sidebar"], true);
+
+  // The call's parameters are assembled from the records' text: one object, the records in slice order.
+  const Json parameters = Json::parse(upsertParameters("notes", plan.records, {2, 0}));
+  EXPECT_EQ(parameters["p_table_name"], "notes");
+  ASSERT_EQ(parameters["p_data"].size(), 2u);
+  EXPECT_EQ(parameters["p_data"][0]["content"], "b");
+  EXPECT_EQ(parameters["p_data"][1]["id"], "p-1");
+}
+
+TEST(PushPlanTest, TextThatIsNotUtf8GoesUpReplacedInsteadOfStoppingThePush) {
+  const Json note{{"id", "note-1"}, {"content", "caf\xe9"}, {"localModifiedAt", 7}};
+  const PushPlan plan = planPush({item("q1", "notes", "note-1", "create", note)}, kInput);
+  ASSERT_EQ(plan.records.size(), 1u);
+  EXPECT_EQ(Json::parse(plan.records[0].wireText)["content"], "caf\xef\xbf\xbd");
+  EXPECT_EQ(plan.records[0].wireBytes, plan.records[0].wireText.size());
 }
 
 TEST(PushPlanTest, BackoffAndParkedItemsWaitAndTheEarliestRetryIsKnown) {
