@@ -23,7 +23,6 @@ using store::Collection;
 constexpr const char* kPrefix = "[Sync]";
 constexpr const char* kEpoch = "1970-01-01T00:00:00Z";
 constexpr std::int64_t kAnnounceDelayMs = 250;
-constexpr std::int64_t kSettleGatherMs = 200;  // how long answered slices wait to be settled together
 
 const char* connectionName(account::ConnectionState state) {
   switch (state) {
@@ -60,6 +59,8 @@ struct SyncRun {
   std::size_t step = 0;
   std::vector<std::vector<UpsertSlice>> upsertStages;  // this step's upsert slices, by push stage
   std::map<Collection, std::vector<std::size_t>> deleteTables;
+  bool upsertsAnswered = false;  // every upsert slice of this step has answered
+  std::size_t settling = 0;      // settlements of this step still being written
   std::size_t synced = 0;
   std::size_t failed = 0;
   std::set<RecordKey> conflicted;
@@ -339,6 +340,7 @@ void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
   if (accountId() != run->accountId) return finishRun(run, Status::failure("The account changed during the sync"));
   run->upsertStages.assign(kPushStages, {});
   run->deleteTables.clear();
+  run->upsertsAnswered = false;
   std::map<Collection, std::vector<std::size_t>> upserts;
   for (const std::size_t index : run->steps[run->step]) {
     const RecordPush& record = run->plan.records[index];
@@ -355,35 +357,69 @@ void SyncEngine::pushStep(const std::shared_ptr<SyncRun>& run) {
 }
 
 // The slices of one push stage, whatever their table, sent a few at a time so that a large push never floods the
-// backend into time-outs.
+// backend (or a slow uplink) into time-outs: at most SYNC_MAX_SLICES_IN_FLIGHT slices and SYNC_MAX_BYTES_IN_FLIGHT
+// of text, and always at least one slice.
 struct SliceFeed {
   std::vector<UpsertSlice> slices;
   std::size_t next = 0;
   std::size_t outstanding = 0;
+  std::size_t inFlight = 0;
+  std::size_t bytesInFlight = 0;
   std::size_t stage = 0;
   std::vector<AnsweredSlice> answered;  // not settled yet
 };
 
+namespace {
+
+std::size_t bytesOf(const UpsertSlice& slice, const PushPlan& plan) {
+  std::size_t bytes = 0;
+  for (const std::size_t index : slice.records) bytes += plan.records[index].wireBytes;
+  return bytes;
+}
+
+}  // namespace
+
+std::size_t SyncEngine::nextUpsertStage(const SyncRun& run, std::size_t stage) {
+  while (stage < run.upsertStages.size() && run.upsertStages[stage].empty()) ++stage;
+  return stage;
+}
+
 void SyncEngine::pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t stage) {
   if (!*run->live) return;
-  while (stage < run->upsertStages.size() && run->upsertStages[stage].empty()) ++stage;
-  if (stage >= run->upsertStages.size()) return pushDeletes(run);
+  stage = nextUpsertStage(*run, stage);
+  if (stage >= run->upsertStages.size()) {
+    run->upsertsAnswered = true;
+    return pushDeletesWhenSettled(run);
+  }
   auto feed = std::make_shared<SliceFeed>();
   feed->slices = std::move(run->upsertStages[stage]);
   feed->outstanding = feed->slices.size();
   feed->stage = stage;
-  for (int i = 0; i < config::SYNC_MAX_SLICES_IN_FLIGHT; ++i) sendSlice(run, feed);
+  fillWindow(run, feed);
 }
 
-void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
-  if (!*run->live || feed->next >= feed->slices.size()) return;
-  const UpsertSlice& slice = feed->slices[feed->next++];
+void SyncEngine::fillWindow(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
+  const auto maxSlices = static_cast<std::size_t>(config::SYNC_MAX_SLICES_IN_FLIGHT);
+  const auto maxBytes = static_cast<std::size_t>(config::SYNC_MAX_BYTES_IN_FLIGHT);
+  while (*run->live && feed->next < feed->slices.size() && feed->inFlight < maxSlices) {
+    const UpsertSlice& slice = feed->slices[feed->next];
+    const std::size_t bytes = bytesOf(slice, run->plan);
+    if (feed->inFlight > 0 && feed->bytesInFlight + bytes > maxBytes) return;
+    ++feed->next;
+    ++feed->inFlight;
+    feed->bytesInFlight += bytes;
+    sendSlice(run, feed, slice, bytes);
+  }
+}
+
+void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed,
+                           const UpsertSlice& slice, std::size_t bytes) {
   std::weak_ptr<bool> alive = alive_;
   const std::string tableName(store::nameOf(slice.collection));
   rpc_->callWithBody("bulk_upsert_with_conflict_resolution",
                      upsertParameters(tableName, run->plan.records, slice.records), run->token,
                      config::SYNC_TIMEOUT_MS, run->live,
-                     [this, alive, run, feed, &slice, tableName](RpcAnswer answer) {
+                     [this, alive, run, feed, &slice, bytes, tableName](RpcAnswer answer) {
                        if (!alive.lock()) return;
                        if (answer.ok && answer.body.contains("summary")) {
                          const Json& summary = answer.body["summary"];
@@ -393,9 +429,11 @@ void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::share
                        } else if (!answer.ok) {
                          log::error(kPrefix, fmt::format("Bulk upsert error for {}:", tableName), answer.error);
                        }
-                       // The next slice leaves before this answer is settled: the backend does not wait on local
+                       // The next slices leave before this answer is settled: the backend does not wait on local
                        // writes.
-                       sendSlice(run, feed);
+                       --feed->inFlight;
+                       feed->bytesInFlight -= bytes;
+                       fillWindow(run, feed);
                        feed->answered.push_back(AnsweredSlice{&slice, std::move(answer)});
                        settleSoon(run, feed);
                      });
@@ -403,19 +441,30 @@ void SyncEngine::sendSlice(const std::shared_ptr<SyncRun>& run, const std::share
 
 // Answers are gathered for a moment and settled together: each settling transaction ends in a disk sync, and one
 // per slice held the loop (and with it the sending of the next slices) for milliseconds each time. Once every slice
-// of the stage has answered there is nothing to wait for: the stage settles at once and the next one starts.
+// of the stage has answered there is nothing to wait for: the next stage leaves (its rows need this stage's rows on
+// the server, not settled in the local store), then this one settles while the backend works.
 void SyncEngine::settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed) {
   std::weak_ptr<bool> alive = alive_;
   auto settle = [this, alive, run, feed] {
     if (!alive.lock() || feed->answered.empty()) return;
     std::vector<AnsweredSlice> answered = std::move(feed->answered);
     feed->answered.clear();
-    settleUpserts(run, answered);
     feed->outstanding -= answered.size();
+    ++run->settling;
     if (feed->outstanding == 0) pushUpserts(run, feed->stage + 1);
+    settleUpserts(run, answered, [this, run] {
+      --run->settling;
+      pushDeletesWhenSettled(run);
+    });
   };
   if (feed->answered.size() == feed->outstanding) return deps_.scheduler.post(std::move(settle));
-  if (feed->answered.size() == 1) deps_.scheduler.schedule(kSettleGatherMs, std::move(settle));
+  if (feed->answered.size() == 1) deps_.scheduler.schedule(config::SYNC_SETTLE_GATHER_MS, std::move(settle));
+}
+
+// The deletes wait for every upsert of the step to be settled: the run's counts and conflicts must be whole by its
+// end.
+void SyncEngine::pushDeletesWhenSettled(const std::shared_ptr<SyncRun>& run) {
+  if (run->upsertsAnswered && run->settling == 0) pushDeletes(run);
 }
 
 void SyncEngine::pushDeletes(const std::shared_ptr<SyncRun>& run) {
@@ -505,8 +554,17 @@ std::optional<std::int64_t> markFailed(store::Writer& writer, const std::string&
 
 }  // namespace
 
-void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered) {
-  std::vector<std::pair<std::size_t, Settlement>> outcomes;
+// What one gathering of answers settles: each record's outcome, written a part at a time.
+struct Settlements {
+  std::vector<std::pair<std::size_t, Settlement>> outcomes;  // plan index and outcome
+  std::size_t written = 0;
+  std::map<std::size_t, Json> conflictEvents;
+};
+
+void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered,
+                               std::function<void()> settled) {
+  auto settlements = std::make_shared<Settlements>();
+  auto& outcomes = settlements->outcomes;
   for (const auto& [slice, answer] : answered) {
     if (answer.timedOut) deps_.health.reportTimeout("bulk-sync");
     std::map<std::string_view, const Json*> results;
@@ -537,8 +595,8 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
     }
   }
 
-  // Conflict copies first: they write through the version history, outside the settling transaction.
-  std::map<std::size_t, Json> conflictEvents;
+  // Conflict copies first: they write through the version history, outside the settling transactions.
+  std::map<std::size_t, Json>& conflictEvents = settlements->conflictEvents;
   for (const auto& [index, settlement] : outcomes) {
     if (settlement.kind != Settlement::Kind::Conflict) continue;
     const RecordPush& record = run->plan.records[index];
@@ -565,9 +623,29 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
     run->conflicted.emplace(record.collection, record.recordId);
   }
 
+  writeSettlements(run, settlements, std::move(settled));
+}
+
+// Settled records are written in parts of bounded size, each its own transaction, with the loop free between
+// them: the answers that came in meanwhile send the next slices, so the backend is never left idle while a large
+// settlement (a stage of whole scripts) is written.
+void SyncEngine::writeSettlements(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<Settlements>& settlements,
+                                  std::function<void()> settled) {
   const std::int64_t now = deps_.scheduler.nowMs();
+  std::size_t from = settlements->written;
+  std::size_t until = from;
+  std::size_t bytes = 0;
+  const auto& outcomes = settlements->outcomes;
+  const auto maxRecords = static_cast<std::size_t>(config::SYNC_SETTLE_MAX_RECORDS);
+  const auto maxBytes = static_cast<std::size_t>(config::SYNC_SETTLE_MAX_BYTES);
+  while (until < outcomes.size() && (until == from || (until - from < maxRecords && bytes < maxBytes))) {
+    bytes += run->plan.records[outcomes[until].first].wireBytes;
+    ++until;
+  }
+  settlements->written = until;
   const store::WriteOutcome written = deps_.database.write([&](store::Writer& writer) {
-    for (const auto& [index, settlement] : outcomes) {
+    for (std::size_t at = from; at < until; ++at) {
+      const auto& [index, settlement] = outcomes[at];
       const RecordPush& record = run->plan.records[index];
       const std::string table(store::nameOf(record.collection));
       if (settlement.kind == Settlement::Kind::Failed) {
@@ -608,8 +686,16 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
     }
   });
   if (!written.status) log::error(kPrefix, "Error settling pushed items:", written.status.error());
-  for (auto& [index, event] : conflictEvents) deps_.events.emit("sync.conflict", event);
+  if (settlements->written < outcomes.size()) {
+    std::weak_ptr<bool> alive = alive_;
+    deps_.scheduler.post([this, alive, run, settlements, settled = std::move(settled)]() mutable {
+      if (alive.lock()) writeSettlements(run, settlements, std::move(settled));
+    });
+    return;
+  }
+  for (auto& [index, event] : settlements->conflictEvents) deps_.events.emit("sync.conflict", event);
   if (run->synced > 0) deps_.health.resetReconnectAttempts();
+  settled();
 }
 
 void SyncEngine::settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
@@ -786,8 +872,8 @@ void SyncEngine::pullSince(const std::string& userId, const std::string& since, 
                    return done(Status::failure("Failed to pull changes: " + answer.error));
                  }
                  if (accountId() != userId) return done(Status::failure("The account changed during the sync"));
-                 if (since != kEpoch && answer.body.is_object() && answer.body.contains("deletions_complete") &&
-                     answer.body["deletions_complete"] == false) {
+                 if (since != kEpoch && answer.body.is_object() && answer.body.contains(kDeletionsCompleteKey) &&
+                     answer.body[kDeletionsCompleteKey] == false) {
                    log::info(kPrefix, "The server's deletion log no longer reaches back to the last sync: "
                                       "pulling everything");
                    return pullSince(userId, kEpoch, true, done);
@@ -811,9 +897,9 @@ void SyncEngine::pullSince(const std::string& userId, const std::string& since, 
                                    swept.value().replacedScripts.end());
                  }
                  announceReplacedScripts(replaced);
-                 if (answer.body.contains("server_time") && answer.body["server_time"].is_string()) {
+                 if (answer.body.contains(kServerTimeKey) && answer.body[kServerTimeKey].is_string()) {
                    const Json state{{"id", lastSyncKey(userId)},
-                                    {"lastSyncAt", answer.body["server_time"]},
+                                    {"lastSyncAt", answer.body[kServerTimeKey]},
                                     {"lastSyncUserId", userId}};
                    const store::WriteOutcome written = deps_.database.write(
                        [&](store::Writer& writer) { writer.put(Collection::SyncState, state); });

@@ -34,7 +34,9 @@ namespace varlune::sync {
 
 struct SyncRun;
 struct SliceFeed;
+struct UpsertSlice;
 struct AnsweredSlice;
+struct Settlements;
 
 class SyncEngine {
  public:
@@ -92,12 +94,19 @@ class SyncEngine {
   void startRun(std::vector<Done> waiters, bool pauseBetweenSteps);
   void beginPush(const std::shared_ptr<SyncRun>& run);
   void pushStep(const std::shared_ptr<SyncRun>& run);
+  static std::size_t nextUpsertStage(const SyncRun& run, std::size_t stage);
   void pushUpserts(const std::shared_ptr<SyncRun>& run, std::size_t stage);
-  void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
+  void fillWindow(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
+  void sendSlice(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed,
+                 const UpsertSlice& slice, std::size_t bytes);
   void settleSoon(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<SliceFeed>& feed);
   void pushDeletes(const std::shared_ptr<SyncRun>& run);
   void stepDone(const std::shared_ptr<SyncRun>& run);
-  void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered);
+  void pushDeletesWhenSettled(const std::shared_ptr<SyncRun>& run);
+  void settleUpserts(const std::shared_ptr<SyncRun>& run, const std::vector<AnsweredSlice>& answered,
+                     std::function<void()> settled);
+  void writeSettlements(const std::shared_ptr<SyncRun>& run, const std::shared_ptr<Settlements>& settlements,
+                        std::function<void()> settled);
   void settleDeletes(const std::shared_ptr<SyncRun>& run, const std::vector<std::size_t>& indexes,
                      const RpcAnswer& answer);
   void fetchConflicted(const std::shared_ptr<SyncRun>& run);

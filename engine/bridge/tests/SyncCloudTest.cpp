@@ -426,6 +426,39 @@ TEST_F(SyncCloudTest, ADeviceAwayLongerThanTheDeletionLogRemovesWhatWasDeletedMe
   EXPECT_FALSE(b->call("scripts.load", {{"id", scriptId}}).is_null());
 }
 
+// A sign-up pushes everything at once: the settling of answers too large for one transaction goes in parts, the
+// next table's slices leave meanwhile, and the deletes wait until every upsert is settled.
+TEST_F(SyncCloudTest, AFullSyncLargerThanOneSettlementSettlesEveryRecord) {
+  a = deviceA();
+  const std::string guest = a->call("auth.initialize")["user"]["id"];
+  ASSERT_EQ(a->call("workspace.ensureSampleProject", {{"userId", guest}})["created"], true);
+  const std::string scriptId = firstScript(*a, guest);
+  constexpr int kNotes = 120;
+  const std::string longText(60000, 'w');  // 7 MB in all: every settlement is larger than one part
+  for (int i = 0; i < kNotes; ++i) {
+    a->call("notes.save", {{"fields", note("long-" + std::to_string(i), scriptId, longText + std::to_string(i))}});
+  }
+  a->call("notes.save", {{"fields", note("gone", scriptId, "Deleted before the sign-up")}});
+  a->call("records.remove", {{"collection", "notes"}, {"id", "gone"}});
+
+  signIn(*a, true);
+  const Json status = a->call("sync.status");
+  EXPECT_EQ(status["pending"], 0);
+  EXPECT_EQ(status["failed"], 0);
+  const Json local = a->call("notes.load", {{"scriptId", scriptId}});
+  ASSERT_EQ(local.size(), static_cast<std::size_t>(kNotes));
+  for (const Json& stored : local) EXPECT_EQ(stored["syncStatus"], "synced") << stored["id"];
+
+  b = deviceB();
+  signIn(*b, false);
+  const Json pulled = b->call("notes.load", {{"scriptId", scriptId}});
+  ASSERT_EQ(pulled.size(), static_cast<std::size_t>(kNotes));
+  for (const Json& stored : pulled) {
+    const std::string id = stored["id"];
+    EXPECT_EQ(stored["content"], longText + id.substr(id.find('-') + 1));
+  }
+}
+
 TEST_F(SyncCloudTest, TenThousandQueuedChangesDrainThroughTwoCuts) {
   a = deviceA();
   const std::string account = signIn(*a, true);
