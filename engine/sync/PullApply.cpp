@@ -109,16 +109,16 @@ Result<PullCounts> applyChanges(store::Database& database, const Json& answer, c
   if (!answer.is_object()) return Result<PullCounts>::failure("The server's changes are not an object");
   std::string summary;
   for (const auto& [table, rows] : answer.items()) {
-    if (table == "server_time") continue;
+    if (table == kServerTimeKey || table == kDeletionsCompleteKey) continue;
     if (!summary.empty()) summary += ", ";
     summary += fmt::format("{}:{}", table, rows.is_array() ? rows.size() : 0);
   }
   log::info(kPrefix, "Applying server changes: " + summary);
   PullCounts counts;
   try {
-    if (answer.contains("deletions")) applyDeletions(database, answer["deletions"], scope, nowMs, counts);
+    if (answer.contains(kDeletionsKey)) applyDeletions(database, answer[kDeletionsKey], scope, nowMs, counts);
     for (const auto& [table, rows] : answer.items()) {
-      if (table == "server_time" || table == "deletions") continue;
+      if (table == kServerTimeKey || table == kDeletionsKey || table == kDeletionsCompleteKey) continue;
       const auto collection = replicatedCollection(table);
       if (!collection) {
         log::warn(kPrefix, "Unknown table: " + table);

@@ -26,6 +26,12 @@ inline constexpr std::array<store::Collection, 11> kPushOrder{
 inline constexpr std::size_t kPushStages = 3;
 std::size_t pushStage(store::Collection collection);
 
+// The keys of the server's answer of changes that are not tables: its clock, the deletion log, and whether that log
+// still reaches back to the time asked for.
+inline constexpr const char* kServerTimeKey = "server_time";
+inline constexpr const char* kDeletionsKey = "deletions";
+inline constexpr const char* kDeletionsCompleteKey = "deletions_complete";
+
 // The replicated collection of that table name; nothing for any other name (queue, state, unknown).
 std::optional<store::Collection> replicatedCollection(std::string_view table);
 
