@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <stdexcept>
@@ -90,12 +91,14 @@ void ChangeQueue::flush() {
     return;
   }
 
-  // Compacts when the queue passes the threshold, and again each time it has grown by the threshold since: a long
-  // offline queue of distinct records is not read whole at every flush.
+  // Compacts when the queue passes the threshold, and again each time it has grown since by the threshold or by
+  // half its size after the last compaction, whichever is more: a long queue of distinct records (a large store of
+  // a writer who never signs in) is read whole a few times as it grows, not at every few saves.
   const auto threshold = static_cast<std::size_t>(config::SYNC_QUEUE_COMPACTION_THRESHOLD);
   auto size = database_.count(Collection::SyncQueue);
   if (size && size.value() <= threshold) compactedAt_ = 0;
-  if (size && size.value() > threshold && size.value() >= compactedAt_ + threshold) {
+  const std::size_t growth = std::max(threshold, compactedAt_ / 2);
+  if (size && size.value() > threshold && size.value() >= compactedAt_ + growth) {
     log::info(kPrefix, fmt::format("Queue size {} exceeds threshold ({}), triggering compaction", size.value(),
                                    config::SYNC_QUEUE_COMPACTION_THRESHOLD));
     compact();
