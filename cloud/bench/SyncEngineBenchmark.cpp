@@ -1,7 +1,8 @@
 // The sync engine's full sync of a large store through the stand-in: a device with 200 scripts of 120 pages signs
 // up (the hand-over and the full sync push everything to the empty account), then a new device signs in and pulls
 // it all. Each half runs in its own process, so each peak memory is its own; the push's records per second stand
-// next to the stand-in's own bulk upsert rate for the same rows, measured in the same run.
+// next to the stand-in's own bulk upsert rate for the same rows stored new, measured in the same run just before and
+// just after the push, with the server quietened (vacuumed, checkpointed) before each timed phase.
 //   with-cloud.sh varlune-cloud bash -c 'varlune_sync_engine_benchmark push <dir> && varlune_sync_engine_benchmark pull <dir>'
 #include "cloud/tests/CloudClient.hpp"
 #include "engine/bridge/Engine.hpp"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -71,12 +73,32 @@ class PushTimer final : public spdlog::sinks::base_sink<std::mutex> {
  protected:
   void sink_it_(const spdlog::details::log_msg& message) override {
     const std::string_view text(message.payload.data(), message.payload.size());
-    if (!started_ && text.starts_with("[Sync] Processing ")) started_ = Clock::now();
-    if (started_ && !ended_ && text.starts_with("[Sync] Bulk sync queue processing complete")) ended_ = Clock::now();
+    if (!started_ && text.starts_with("[Sync] Processing ")) {
+      started_ = Clock::now();
+      cpuAtStart_ = processCpuSeconds();
+    }
+    if (started_ && !ended_ && text.starts_with("[Sync] Bulk sync queue processing complete")) {
+      ended_ = Clock::now();
+      cpuSeconds_ = processCpuSeconds() - cpuAtStart_;
+    }
   }
   void flush_() override {}
 
+ public:
+  // The CPU time the whole pushing process (every thread) spent during the push.
+  double cpuSeconds() {
+    std::lock_guard lock(mutex_);
+    return cpuSeconds_;
+  }
+
  private:
+  static double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
+  double cpuAtStart_ = 0;
+  double cpuSeconds_ = 0;
   std::optional<Clock::time_point> started_;
   std::optional<Clock::time_point> ended_;
 };
@@ -155,11 +177,11 @@ std::vector<std::pair<std::string, Json>> wireRows(const std::filesystem::path& 
 // The same rows under fresh ids, references included, for another account: each is stored new, as in the push to
 // the empty account, not updated in place.
 std::vector<std::pair<std::string, Json>> freshCopies(const std::vector<std::pair<std::string, Json>>& rows,
-                                                      const std::string& accountId) {
+                                                      const std::string& accountId, const std::string& suffix) {
   std::vector<std::pair<std::string, Json>> copies = rows;
   for (auto& [table, row] : copies) {
     for (const char* key : {"id", "project_id", "script_id"}) {
-      if (row.contains(key) && row[key].is_string()) row[key] = row[key].get<std::string>() + "-copy";
+      if (row.contains(key) && row[key].is_string()) row[key] = row[key].get<std::string>() + suffix;
     }
     if (row.contains("user_id")) row["user_id"] = accountId;
   }
@@ -195,6 +217,24 @@ double rawUpsertRate(const std::vector<std::pair<std::string, Json>>& rows, cons
   return static_cast<double>(rows.size()) / seconds(Clock::now() - started);
 }
 
+// Lets PostgreSQL finish the work a timed phase left behind (dead rows, statistics, dirty pages) before the next
+// one, so that the push and the stand-in's own upserts meet the server in the same state.
+void quietServer() {
+  for (const char* sql : {"VACUUM ANALYZE", "CHECKPOINT"}) {
+    const std::string command =
+        "psql \"" + environment("VARLUNE_CLOUD_ADMIN_DSN") + "\" -X -q -v ON_ERROR_STOP=1 -c \"" + sql + "\" >/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error(std::string("the server could not run ") + sql);
+  }
+}
+
+// The stand-in's own rate of storing the rows new, under fresh ids in an empty account of their own.
+double rawInsertRate(cloud::testing::CloudClient& client, const std::vector<std::pair<std::string, Json>>& rows,
+                     const std::string& name) {
+  const cloud::testing::Account account = client.createAccount(name + "-" + std::to_string(::getpid()));
+  if (account.id.empty()) throw std::runtime_error("an account for the stand-in's own upserts could not sign up");
+  return rawUpsertRate(freshCopies(rows, account.id, "-" + name), account.accessToken);
+}
+
 int push(const std::filesystem::path& dir) {
   const std::filesystem::path folder = dir / "device-a";
   std::filesystem::remove_all(folder);
@@ -205,7 +245,10 @@ int push(const std::filesystem::path& dir) {
   double planSeconds = 0;
   double pushAloneSeconds = 0;
   const auto timer = PushTimer::attach();
-  {
+  // Writing the store takes longer than the push; a store written once is kept beside the results and copied for
+  // later runs (delete <dir>/store-template to write it again).
+  const std::filesystem::path kept = dir / "store-template";
+  if (!std::filesystem::exists(kept)) {
     Device device(folder);
     const std::string guest = device.call("auth.initialize")["user"]["id"];
     device.call("projects.save", {{"fields", {{"id", "project-bench"}, {"name", "Bench"}, {"isPrivate", true},
@@ -218,6 +261,22 @@ int push(const std::filesystem::path& dir) {
       device.call("scripts.saveContent", {{"scriptId", id}, {"content", screenplay(i)}});
     }
     std::printf("store written: %d scripts of %d pages in %.1f s\n", kScripts, kPages, seconds(Clock::now() - writing));
+  }
+  if (std::filesystem::exists(kept)) {
+    std::filesystem::copy(kept, folder, std::filesystem::copy_options::recursive);
+  } else {
+    std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive);
+  }
+  // The same rows stored new by the stand-in alone, before the push and after it: the server's state moves with
+  // every phase (table sizes, autovacuum), so the push is held against both.
+  cloud::testing::CloudClient client;
+  const auto rows = wireRows(folder);
+  quietServer();
+  const double insertsBefore = rawInsertRate(client, rows, "bench-before");
+  quietServer();
+  {
+    Device device(folder);
+    device.call("auth.initialize");
     const auto started = Clock::now();
     const Json signedUp = device.call("auth.signUp", {{"email", email}, {"password", password}});
     if (signedUp.value("success", false) != true) throw std::runtime_error(signedUp.dump());
@@ -231,29 +290,28 @@ int push(const std::filesystem::path& dir) {
     std::printf("full sync to the empty account: %.1f s (pending %s, failed %s)\n", pushSeconds,
                 status["pending"].dump().c_str(), status["failed"].dump().c_str());
   }
-  const auto rows = wireRows(folder);
   rowCount = rows.size();
   std::size_t bytes = 0;
   for (const auto& [table, row] : rows) bytes += row.dump().size();
   std::printf("records pushed: %zu (%.1f MB in wire form); push with its pull: %.0f records/s\n", rowCount,
               bytes / 1e6, rowCount / pushSeconds);
-  std::printf("sign-up to the planned push: %.1f s; push alone: %.1f s, %.0f records/s\n", planSeconds,
-              pushAloneSeconds, rowCount / pushAloneSeconds);
+  std::printf("sign-up to the planned push: %.1f s; push alone: %.1f s, %.0f records/s, %.2f CPU-seconds of the "
+              "device's process\n",
+              planSeconds, pushAloneSeconds, rowCount / pushAloneSeconds, timer->cpuSeconds());
   std::printf("peak memory of the pushing device's process: %.1f MB\n", peakMemoryKb() / 1024.0);
   const double pushRate = rowCount / pushAloneSeconds;
+  quietServer();
+  const double insertsAfter = rawInsertRate(client, rows, "bench-after");
+  const double inserts = (insertsBefore + insertsAfter) / 2;
+  std::printf("stand-in's own bulk upsert of the same rows, stored new in an empty account: %.0f records/s before "
+              "the push, %.0f after; the client adds %.0f%% to their mean\n",
+              insertsBefore, insertsAfter, (inserts / pushRate - 1) * 100);
   // Resending is harmless (an equal local_modified_at wins): every row is updated in place.
-  cloud::testing::CloudClient client;
+  quietServer();
   const std::string token = client.signIn(email, password).body["access_token"];
-  const double updates = rawUpsertRate(rows, token);
-  std::printf("stand-in's own bulk upsert of the same rows (each updated in place): %.0f records/s; the client "
-              "adds %.0f%%\n",
-              updates, (updates / pushRate - 1) * 100);
-  const cloud::testing::Account other = client.createAccount("bench-copy");
-  if (other.id.empty()) throw std::runtime_error("the second account could not sign up");
-  const double inserts = rawUpsertRate(freshCopies(rows, other.id), other.accessToken);
-  std::printf("stand-in's own bulk upsert of the same rows under fresh ids to an empty account (each stored new): "
-              "%.0f records/s; the client adds %.0f%%\n",
-              inserts, (inserts / pushRate - 1) * 100);
+  const double updates = rawUpsertRate(wireRows(folder), token);
+  std::printf("stand-in's own bulk upsert of the pushed rows again (each updated in place): %.0f records/s\n",
+              updates);
   std::ofstream(dir / "account") << email << "\n" << password << "\n" << rowCount << "\n";
   return 0;
 }
