@@ -13,6 +13,7 @@
 #include "engine/store/Database.hpp"
 #include "engine/sync/WireNames.hpp"
 
+#include <malloc.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -51,6 +52,8 @@ long peakMemoryKb() {
   }
   return -1;
 }
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
@@ -270,10 +273,16 @@ int push(const std::filesystem::path& dir) {
   // The same rows stored new by the stand-in alone, before the push and after it: the server's state moves with
   // every phase (table sizes, autovacuum), so the push is held against both.
   cloud::testing::CloudClient client;
-  const auto rows = wireRows(folder);
+  double insertsBefore = 0;
+  {
+    const auto rows = wireRows(folder);
+    quietServer();
+    insertsBefore = rawInsertRate(client, rows, "bench-before");
+  }
   quietServer();
-  const double insertsBefore = rawInsertRate(client, rows, "bench-before");
-  quietServer();
+  // The peak reported is the push's, not the store's writing or the stand-in's own upserts.
+  malloc_trim(0);
+  resetPeakMemory();
   {
     Device device(folder);
     device.call("auth.initialize");
@@ -290,6 +299,8 @@ int push(const std::filesystem::path& dir) {
     std::printf("full sync to the empty account: %.1f s (pending %s, failed %s)\n", pushSeconds,
                 status["pending"].dump().c_str(), status["failed"].dump().c_str());
   }
+  const long pushPeakKb = peakMemoryKb();
+  const auto rows = wireRows(folder);
   rowCount = rows.size();
   std::size_t bytes = 0;
   for (const auto& [table, row] : rows) bytes += row.dump().size();
@@ -298,7 +309,7 @@ int push(const std::filesystem::path& dir) {
   std::printf("sign-up to the planned push: %.1f s; push alone: %.1f s, %.0f records/s, %.2f CPU-seconds of the "
               "device's process\n",
               planSeconds, pushAloneSeconds, rowCount / pushAloneSeconds, timer->cpuSeconds());
-  std::printf("peak memory of the pushing device's process: %.1f MB\n", peakMemoryKb() / 1024.0);
+  std::printf("peak memory of the pushing device's process: %.1f MB\n", pushPeakKb / 1024.0);
   const double pushRate = rowCount / pushAloneSeconds;
   quietServer();
   const double insertsAfter = rawInsertRate(client, rows, "bench-after");
@@ -309,7 +320,7 @@ int push(const std::filesystem::path& dir) {
   // Resending is harmless (an equal local_modified_at wins): every row is updated in place.
   quietServer();
   const std::string token = client.signIn(email, password).body["access_token"];
-  const double updates = rawUpsertRate(wireRows(folder), token);
+  const double updates = rawUpsertRate(rows, token);
   std::printf("stand-in's own bulk upsert of the pushed rows again (each updated in place): %.0f records/s\n",
               updates);
   std::ofstream(dir / "account") << email << "\n" << password << "\n" << rowCount << "\n";
