@@ -2,6 +2,7 @@
 // list of a script changes are also pushed as "versions.changed" events.
 #include "engine/app/EditorSaves.hpp"
 #include "engine/bridge/RegisterMethods.hpp"
+#include "engine/bridge/areas/WithData.hpp"
 
 #include <functional>
 #include <optional>
@@ -12,13 +13,10 @@ namespace {
 
 using Body = std::function<Result<Json>(app::versions::VersionHistory& history, const Json& params)>;
 
-// Opens the database on first use; a failed opening is the answer, and the next call tries again.
 MethodTable::SyncHandler withHistory(app::AppServices& services, Body body) {
-  return [&services, body = std::move(body)](const Json& params) -> Result<Json> {
-    auto data = services.data();
-    if (!data) return Result<Json>::failure(data.error());
-    return body(data.value()->versions, params);
-  };
+  return withData(services, [body = std::move(body)](app::DataServices& data, const Json& params) {
+    return body(data.versions, params);
+  });
 }
 
 std::string text(const Json& params, const char* name) { return params[name].get<std::string>(); }
@@ -51,12 +49,10 @@ void registerVersionMethods(MethodTable& table, app::AppServices& services) {
                                                 optionalText(p, "userId"));
                 }));
   table.addSync("versions.restore", {{"scriptId", ParamType::String}, {"versionId", ParamType::String}, kUserId},
-                [&services](const Json& p) -> Result<Json> {
-                  auto data = services.data();
-                  if (!data) return Result<Json>::failure(data.error());
-                  return app::restoreForEditor(*data.value(), text(p, "scriptId"), text(p, "versionId"),
+                withData(services, [](app::DataServices& data, const Json& p) {
+                  return app::restoreForEditor(data, text(p, "scriptId"), text(p, "versionId"),
                                                optionalText(p, "userId"));
-                });
+                }));
   table.addSync("versions.rename", {{"id", ParamType::String}, {"title", ParamType::String}},
                 withHistory(services, [](auto& history, const Json& p) {
                   return answer(history.rename(text(p, "id"), text(p, "title")));

@@ -5,7 +5,7 @@
 // closed.
 import { flushOpenEditors } from './editorFlush';
 import { useProjectsStore } from './ProjectsStore';
-import { loadAndActivateScript } from './scriptActivation';
+import { loadAndActivateScript, showStoredScript } from './scriptActivation';
 import { saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { workspaceApi } from './workspaceEngine';
@@ -41,12 +41,8 @@ export async function refreshOpenScript(scriptId: string): Promise<RefreshOutcom
     if (loaded.documentStatus === 'unreadable') {
       return (await loadAndActivateScript(scriptId)).success ? 'refreshed' : 'skipped';
     }
-    const current = useScriptStore.getState();
-    current.setEditorContent(loaded.content);
-    current.setImportContent(loaded.content);
-    current.setDerivedLists(loaded);
-    current.setNotes(loaded.notes);
-    current.setTitlePage(loaded.titlePage);
+    showStoredScript(loaded);
+    useScriptStore.getState().setImportContent(loaded.content);
     console.info(`[ScriptLoader] Read ${scriptId} again after the cloud replaced its text`);
     return 'refreshed';
   } catch (error) {

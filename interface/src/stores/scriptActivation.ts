@@ -42,6 +42,15 @@ function logCounts(loaded: LoadedScript): void {
   });
 }
 
+/** Puts what the store holds of the script (its text, derived lists, notes and title page) into the editor's store. */
+export function showStoredScript(loaded: LoadedScript): void {
+  const current = useScriptStore.getState();
+  current.setEditorContent(loaded.content);
+  current.setDerivedLists(loaded);
+  current.setNotes(loaded.notes);
+  current.setTitlePage(loaded.titlePage);
+}
+
 export async function loadAndActivateScript(scriptId: string, token?: ActivationToken): Promise<ActivationResult> {
   const store = useScriptStore.getState();
   store.setIsLoadingScript(true);
@@ -77,13 +86,10 @@ export async function loadAndActivateScript(scriptId: string, token?: Activation
     }
     flushOpenEditors();
     const current = useScriptStore.getState();
-    current.setEditorContent(loaded.content);
+    showStoredScript(loaded);
     current.setCursorPosition(loaded.cursorPosition);
     current.setActiveScript(entry);
-    current.setDerivedLists(loaded);
     current.setScriptVersions([]);
-    current.setNotes(loaded.notes);
-    current.setTitlePage(loaded.titlePage);
     current.setUnreadableDocumentError(unreadable ? (loaded.documentError ?? 'unreadable') : null);
     current.setSaveStatus('saved');
     current.setActiveScriptId(scriptId);
