@@ -8,13 +8,22 @@ namespace varlune::app {
 
 Result<std::optional<Json>> readForEditor(DataServices& data, const std::string& scriptId) {
   auto loaded = data.activation.load(scriptId);
-  if (loaded) data.replacedScripts.noteRead(scriptId);
+  if (loaded && loaded.value() && (*loaded.value())["documentStatus"] == "unreadable") {
+    data.replacedScripts.noteRefused(scriptId);
+  } else if (loaded) {
+    data.replacedScripts.noteRead(scriptId);
+  }
   return loaded;
 }
 
 Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, const std::string& content) {
-  if (!data.replacedScripts.replacedSinceRead(scriptId)) return data.saveRoad.saveContent(scriptId, content);
-  log::info("[Sync]", "Save of " + scriptId + " built on text replaced from the cloud: kept as a version");
+  if (data.replacedScripts.refusedAtRead(scriptId)) {
+    log::error("[Script Integration]", "Save of " + scriptId + " refused: its stored text cannot be read; kept as a version");
+  } else if (data.replacedScripts.replacedSinceRead(scriptId)) {
+    log::info("[Sync]", "Save of " + scriptId + " built on text replaced from the cloud: kept as a version");
+  } else {
+    return data.saveRoad.saveContent(scriptId, content);
+  }
   auto kept = data.versions.keepText(scriptId, content, kConflictCopyTitle, std::nullopt);
   if (!kept) return Result<Json>::failure(kept.error());
   return Result<Json>(Json{{"scriptId", scriptId}, {"superseded", true}, {"versionId", kept.value().value("id", "")}});

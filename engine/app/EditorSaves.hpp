@@ -1,6 +1,8 @@
 // The editor's calls on the open script's text: reading it for activation and storing its content. A save built on
 // text that a pull has replaced since the editor read it is not stored: its text is kept as a "Conflict copy" version
-// and the answer says so, so the editor reads the script again instead of writing the old text over the new.
+// and the answer says so, so the editor reads the script again instead of writing the old text over the new. A save
+// for a script whose stored text the editor's last read found unreadable (open read-only) is kept the same way: the
+// stored text, which may still hold every word, is never written over by the editor.
 #pragma once
 
 #include "engine/common/Result.hpp"

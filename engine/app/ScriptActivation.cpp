@@ -1,7 +1,7 @@
 #include "engine/app/ScriptActivation.hpp"
 
 #include "engine/common/Log.hpp"
-#include "engine/document/StoredDocument.hpp"
+#include "engine/document/EditorForm.hpp"
 #include "engine/store/ScriptRecords.hpp"
 
 namespace varlune::app {
@@ -16,7 +16,8 @@ Json list(std::vector<Json> records) {
   return out;
 }
 
-// The plain text of the stored document, or why it cannot be used.
+// The stored document in the editor's form (see EditorForm.hpp), or why it cannot be used. The engine's reader is
+// the one that decides: the editor is never handed a text it would refuse where the engine accepted it.
 Result<std::string> readableContent(store::ContentManager& contents, const Json& script) {
   const std::string stored = script.value("content", std::string());
   std::string text = stored;
@@ -25,10 +26,12 @@ Result<std::string> readableContent(store::ContentManager& contents, const Json&
     if (!decoded) return Result<std::string>::failure(decoded.error());
     text = std::move(decoded).value();
   }
-  if (auto document = document::readDocument(text); !document) {
-    return Result<std::string>::failure("The stored document cannot be read: " + document.error());
+  auto form = document::editorForm(text);
+  if (form && form.value() != text) {
+    log::info("[ScriptLoader]", "Stored document of " + script["id"].get<std::string>() +
+                                    " completed for the editor (missing or foreign attributes); every word kept");
   }
-  return text;
+  return form;
 }
 
 Json titlePageOf(const std::optional<Json>& record, const std::string& scriptTitle) {

@@ -302,17 +302,24 @@ Document readRoot(Json& json) {
   return document;
 }
 
-}  // namespace
-
-Result<Document> readDocument(std::string_view storedText) {
+// Reading, with the words put before the cause of a refusal.
+Result<Document> readWithCause(std::string_view storedText, std::string_view jsonPrefix, std::string_view nodePrefix) {
   if (storedText.empty()) return Document{};
   auto json = parseJson(storedText);
-  if (!json) return Result<Document>::failure("the stored document is not valid JSON: " + json.error());
+  if (!json) return Result<Document>::failure(std::string(jsonPrefix) + "not valid JSON: " + json.error());
   try {
     return readRoot(json.value());
   } catch (const ReadError& error) {
-    return Result<Document>::failure("the stored document cannot be read: " + error.message);
+    return Result<Document>::failure(std::string(nodePrefix) + error.message);
   }
 }
+
+}  // namespace
+
+Result<Document> readDocument(std::string_view storedText) {
+  return readWithCause(storedText, "the stored document is ", "the stored document cannot be read: ");
+}
+
+Result<Document> readDocumentNamingCause(std::string_view storedText) { return readWithCause(storedText, "", ""); }
 
 }  // namespace varlune::document

@@ -23,6 +23,9 @@ namespace varlune::document {
 // of the nine, on a node where it cannot stand (a run among the blocks, a block inside a block), and on an
 // attribute of the wrong kind (a string where a number belongs, ...).
 Result<Document> readDocument(std::string_view storedText);
+// The same reading; a failure names the cause alone ("not valid JSON: ...", "unknown node type \"image\" at
+// root.children[3]"), without the sentence that readDocument puts around it, for where the writer is shown it.
+Result<Document> readDocumentNamingCause(std::string_view storedText);
 
 // Writes the whole tree as a stored document.
 std::string writeDocument(const Document& document);

@@ -1,6 +1,7 @@
 // Start-up and activation services: the anonymous user id, the first-run sample, the project tree, opening a
 // script (an unreadable document included) and the caret and title page writes.
 #include "engine/analysis/search/ScriptSearch.hpp"
+#include "engine/app/EditorSaves.hpp"
 #include "engine/app/SidebarSearchSource.hpp"
 #include "engine/app/tests/AppFixture.hpp"
 
@@ -193,6 +194,43 @@ TEST_F(WorkspaceTest, ReportsAStoredDocumentThatCannotBeReadInsteadOfAnEmptyOne)
     EXPECT_EQ(opened["documentStatus"], "unreadable") << c.name;
     EXPECT_EQ(opened["content"], "") << c.name;
     EXPECT_FALSE(opened["documentError"].get<std::string>().empty()) << c.name;
+  }
+}
+
+TEST_F(WorkspaceTest, HandsTheEditorOnlyWhatTheEngineAcceptsAndNeverSavesOverWhatItRefused) {
+  makeScript("script-1");
+  const struct {
+    const char* name;
+    std::string stored;
+    const char* status;
+    std::string shown;  // the content handed over, or the start of the reason
+  } cases[] = {
+      {"written by the program: handed over as it is", documentOf({{"heading", "INT. HALL"}}), "ok",
+       documentOf({{"heading", "INT. HALL"}})},
+      {"a paragraph without its element type: an action, every word kept",
+       R"({"root":{"type":"root","children":[{"type":"script-paragraph","children":[{"type":"text","text":"Rain."}]}]}})",
+       "ok", documentOf({{"action", "Rain."}})},
+      {"an unknown block: refused with the cause alone",
+       R"({"root":{"type":"root","children":[{"type":"image","children":[]}]}})", "unreadable",
+       "unknown node type \"image\" at root.children[0]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(services->store.records.saveRecord(
+        Collection::Scripts, {{"id", "script-1"}, {"content", c.stored}, {"isCompressed", false}}));
+    const Json opened = *readForEditor(*services, "script-1").value();
+    EXPECT_EQ(opened["documentStatus"], c.status);
+    if (opened["documentStatus"] == "ok") {
+      EXPECT_EQ(opened["content"], c.shown);
+      continue;
+    }
+    EXPECT_EQ(opened["documentError"], c.shown) << "the reason, not a sentence repeating the notice";
+    // A save of the script now open read-only: the stored text stays, the save's text is kept as a version.
+    auto saved = saveEditorContent(*services, "script-1", documentOf({{"action", "typed"}}));
+    ASSERT_TRUE(saved.success()) << saved.error();
+    EXPECT_EQ(saved.value()["superseded"], true);
+    EXPECT_EQ(database->get(Collection::Scripts, "script-1").value().value()["content"], c.stored);
+    EXPECT_EQ(titlesOf(Collection::ScriptVersions, "script-1").size(), 1u);
   }
 }
 

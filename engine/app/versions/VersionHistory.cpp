@@ -5,6 +5,7 @@
 #include "engine/app/versions/VersionTitles.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/common/Text.hpp"
+#include "engine/document/EditorForm.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/store/ContentEncoding.hpp"
 
@@ -187,9 +188,9 @@ Result<Json> VersionHistory::restore(const std::string& scriptId, const std::str
   }
   Json version = std::move(*loaded.value());
   const std::string content = version.value("content", std::string());
-  if (auto readable = document::readDocument(content); !readable) {
-    return fail("the version's document cannot be read: " + readable.error());
-  }
+  // What the editor is handed: the version's text in the editor's form (the stored text is restored as it is).
+  auto shown = document::editorForm(content);
+  if (!shown) return fail("the version's document cannot be read: " + shown.error());
   auto stored = store_.database.get(Collection::Scripts, scriptId);
   if (!stored) return fail(stored.error());
   if (!stored.value()) return fail("Script not found");
@@ -220,7 +221,8 @@ Result<Json> VersionHistory::restore(const std::string& scriptId, const std::str
   log::info(kPrefix, "Restored to version: " + title);
   version.erase("content");
   announce(scriptId);
-  return Json{{"version", std::move(version)}, {"content", content}, {"cursorPosition", cursor}, {"backup", backup}};
+  return Json{{"version", std::move(version)}, {"content", std::move(shown).value()}, {"cursorPosition", cursor},
+              {"backup", backup}};
 }
 
 Result<bool> VersionHistory::rename(const std::string& id, const std::string& newTitle) {

@@ -30,6 +30,8 @@ export interface ScriptEditorProps {
   readonly commentingMode?: boolean;
   readonly onOutlineCreated?: () => void;
   readonly onEscape?: () => void;
+  /** Told why the content could not be loaded (the editor is then read-only). */
+  readonly onUnreadable?: (reason: string) => void;
   /** Further listeners of this editor (storage, navigation...), mounted inside it. */
   readonly children?: ReactNode;
 }
@@ -72,7 +74,11 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
       </div>
       <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />
       <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
-      <ScriptContentPlugin content={props.content} cursorPosition={props.cursorPosition ?? null} />
+      <ScriptContentPlugin
+        content={props.content}
+        cursorPosition={props.cursorPosition ?? null}
+        onUnreadable={props.onUnreadable}
+      />
       {testHooksWanted() ? <TestHookPlugin /> : null}
       {props.children}
     </LexicalComposer>

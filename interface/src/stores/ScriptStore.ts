@@ -24,10 +24,11 @@ export interface FloatingCommentInput {
 }
 
 /**
- * Where the active script's content stands on its way to the store: nothing waiting ("saved"), an edit waiting for
- * the pause ("pending"), a save on its way ("saving"), or a save that failed and is being retried ("error").
+ * Where the active script's edits (text and title page) stand on their way to the store: nothing waiting ("saved"),
+ * an edit waiting for the pause ("pending"), a write on its way ("saving"), a write that failed and is being retried
+ * ("error"), or a script open read-only because its stored text cannot be read ("readOnly": nothing is written).
  */
-export type SaveStatus = 'saved' | 'pending' | 'saving' | 'error';
+export type SaveStatus = 'saved' | 'pending' | 'saving' | 'error' | 'readOnly';
 
 export interface ScriptState {
   activeScript: ScriptEntry | null;

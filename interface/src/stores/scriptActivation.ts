@@ -5,6 +5,7 @@
 import type { LoadedScript } from '../engine/api';
 import { flushOpenEditors } from './editorFlush';
 import { useProjectsStore } from './ProjectsStore';
+import { saveStatusOf } from './saveStatus';
 import { saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { flushTitlePage } from './titlePageSaving';
@@ -51,6 +52,18 @@ export function showStoredScript(loaded: LoadedScript): void {
   current.setTitlePage(loaded.titlePage);
 }
 
+/**
+ * The editor could not load the open script's text although the engine handed it over: it is shown read-only with
+ * the reason, as a text the engine refused is, and nothing from the editor is saved over it.
+ */
+export function showUnreadableDocument(scriptId: string, reason: string): void {
+  const store = useScriptStore.getState();
+  if (store.activeScriptId !== scriptId) return;
+  console.error(`[ScriptLoader] Stored document of ${scriptId} cannot be read:`, reason);
+  store.setUnreadableDocumentError(reason);
+  store.setSaveStatus(saveStatusOf(scriptId, true));
+}
+
 export async function loadAndActivateScript(scriptId: string, token?: ActivationToken): Promise<ActivationResult> {
   const store = useScriptStore.getState();
   store.setIsLoadingScript(true);
@@ -91,7 +104,7 @@ export async function loadAndActivateScript(scriptId: string, token?: Activation
     current.setActiveScript(entry);
     current.setScriptVersions([]);
     current.setUnreadableDocumentError(unreadable ? (loaded.documentError ?? 'unreadable') : null);
-    current.setSaveStatus('saved');
+    current.setSaveStatus(saveStatusOf(scriptId, unreadable));
     current.setActiveScriptId(scriptId);
     useProjectsStore.getState().setActiveItemId(scriptId);
     navigateToScript();

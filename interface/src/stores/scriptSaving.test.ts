@@ -235,6 +235,40 @@ describe('title page writes', () => {
     expect(writes[0]).toMatchObject({ scriptId: 'script-a', titlePage: { title: 'The Yard', author: 'Ann' } });
   });
 
+  it('shows a failed write, tells the writer once and retries it with a growing delay until it is stored', async () => {
+    const fake = createFakeEngine();
+    const attempts: string[] = [];
+    let failing = true;
+    fake.handle('scripts.saveTitlePage', (params) => {
+      attempts.push((params as { scriptId: string }).scriptId);
+      if (failing) throw new Error('database is read-only');
+      return {};
+    });
+    setWorkspaceBridge(fake);
+    const notified: string[] = [];
+    setSaveFailureNotifier((scriptId) => notified.push(scriptId));
+    useScriptStore.setState({ titlePage: defaultTitlePage('Draft') });
+    editTitlePageField('author', 'Ann');
+    expect(useScriptStore.getState().saveStatus).toBe('pending');
+    await settle(CONFIG.TITLE_PAGE_SAVE_DEBOUNCE_TIME);
+    expect(useScriptStore.getState().saveStatus).toBe('error');
+    expect(attempts).toHaveLength(1);
+    // The writer moves to another script: the failed page stays with its own, and is retried for it.
+    useScriptStore.setState({ activeScriptId: 'script-b', titlePage: defaultTitlePage('B') });
+    await settle(CONFIG.SAVE_RETRY_BASE_DELAY);
+    expect(attempts).toEqual(['script-a', 'script-a']);
+    await settle(CONFIG.SAVE_RETRY_BASE_DELAY);
+    expect(attempts).toHaveLength(2);
+    expect(notified).toEqual(['script-a']);
+    useScriptStore.setState({ activeScriptId: 'script-a' });
+    failing = false;
+    await settle(CONFIG.SAVE_RETRY_BASE_DELAY);
+    expect(attempts).toEqual(['script-a', 'script-a', 'script-a']);
+    expect(useScriptStore.getState().saveStatus).toBe('saved');
+    await settle(CONFIG.SAVE_RETRY_MAX_DELAY);
+    expect(attempts).toHaveLength(3);
+  });
+
   it('keeps a failed write for the next edit', async () => {
     const fake = createFakeEngine();
     const written: string[] = [];

@@ -10,11 +10,13 @@
 //    growing delay (SAVE_RETRY_BASE_DELAY doubling up to SAVE_RETRY_MAX_DELAY); a new edit retries at once. The
 //    writer sees the failure once per streak, and the save state says "error" until a save succeeds.
 // 4. Derived lists older than ones already applied for the same script (a late event) are ignored.
+// 5. A script open read-only (its stored text cannot be read) is never saved over.
 import { CONFIG } from '../config/configuration';
 import type { ScriptSaved, SupersededSave } from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry } from './projectTreeTypes';
 import { useProjectsStore } from './ProjectsStore';
+import { addSaveStatusSource, showSaveStatus, type SaveStatusSource } from './saveStatus';
 import { useScriptStore } from './ScriptStore';
 import { workspaceApi, workspaceBridge } from './workspaceEngine';
 
@@ -55,6 +57,11 @@ export function setSaveFailureNotifier(notifier: SaveFailureNotifier): void {
   notifyFailure = notifier;
 }
 
+/** Tells the writer that a write of a script failed (once per streak of failures; the title page's writes too). */
+export function reportSaveFailure(scriptId: string, error: unknown): void {
+  notifyFailure(scriptId, error);
+}
+
 function stateOf(scriptId: string): ScriptSaveState {
   let state = states.get(scriptId);
   if (state === undefined) {
@@ -68,18 +75,21 @@ function isActive(scriptId: string): boolean {
   return useScriptStore.getState().activeScriptId === scriptId;
 }
 
-function showStatus(scriptId: string): void {
-  if (!isActive(scriptId)) return;
-  const state = stateOf(scriptId);
-  const store = useScriptStore.getState();
-  const status = state.running
+function contentStatus(scriptId: string): ReturnType<SaveStatusSource> {
+  const state = states.get(scriptId);
+  if (state === undefined) return 'saved';
+  return state.running
     ? 'saving'
     : state.failures > 0
       ? 'error'
       : state.pending !== null || state.editorPending
         ? 'pending'
         : 'saved';
-  if (store.saveStatus !== status) store.setSaveStatus(status);
+}
+addSaveStatusSource(contentStatus);
+
+function showStatus(scriptId: string): void {
+  showSaveStatus(scriptId);
 }
 
 function settle(state: ScriptSaveState): void {
@@ -199,6 +209,11 @@ function scheduleRetry(scriptId: string): void {
  * wins; a retry waiting after a failure runs at once.
  */
 export function onEditorContentChange(save: ContentSave): void {
+  if (isActive(save.scriptId) && useScriptStore.getState().unreadableDocumentError !== null) {
+    // Open read-only: its stored text could not be read, and no text from this page may replace it.
+    console.error('[Script Integration] Save refused: the stored text of this script cannot be read:', save.scriptId);
+    return;
+  }
   const state = stateOf(save.scriptId);
   state.pending = save.content;
   state.editorPending = false;
@@ -244,6 +259,11 @@ export function saveSettled(scriptId: string): Promise<void> {
     return Promise.resolve();
   }
   return new Promise((resolve) => state.waiters.push(resolve));
+}
+
+/** True while the script's last content save failed (and waits for its retry). */
+export function contentSaveFailed(scriptId: string): boolean {
+  return (states.get(scriptId)?.failures ?? 0) > 0;
 }
 
 /** True while some script has text that is not stored yet. */

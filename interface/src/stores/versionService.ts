@@ -10,7 +10,7 @@ import type { RestoredVersion, VersionSummary } from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import { flushOpenEditors } from './editorFlush';
 import { loadAndActivateScript } from './scriptActivation';
-import { saveSettled } from './scriptSaving';
+import { contentSaveFailed, saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { useUserStore } from './UserStore';
 import { workspaceApi, workspaceBridge } from './workspaceEngine';
@@ -29,7 +29,7 @@ function isActive(scriptId: string): boolean {
 async function settleActiveScript(scriptId: string): Promise<boolean> {
   flushOpenEditors();
   await saveSettled(scriptId);
-  return useScriptStore.getState().saveStatus !== 'error';
+  return !contentSaveFailed(scriptId);
 }
 
 function putFirst(version: VersionSummary): void {

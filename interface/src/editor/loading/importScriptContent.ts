@@ -11,12 +11,20 @@ export function importScriptContent(editor: LexicalEditor, storedDocument: strin
     console.error('[ImportPlugin] Failed to load imported content:', result.error);
     return { success: false, error: result.error };
   }
+  // An error thrown while the nodes are built goes to the editor's own handler, which keeps the previous content.
+  let built = false;
   editor.update(
     () => {
       $replaceDocument(result.document);
+      built = true;
     },
     { discrete: true },
   );
+  if (!built) {
+    const error = 'the editor could not build the document';
+    console.error('[ImportPlugin] Failed to load imported content:', error);
+    return { success: false, error };
+  }
   console.info('[ImportPlugin] Imported content loaded into editor');
   return { success: true };
 }

@@ -1,7 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createEditor } from 'lexical';
+import { SCRIPT_NODES } from '../../document/nodes/scriptNodes';
 import { createEditingTestEditor } from '../../testing/headlessEditor';
 import { readDocument, setDocument } from '../../testing/scriptNotation';
 import { importScriptContent } from './importScriptContent';
+import { loadScriptContent } from './loadScriptContent';
 import { restoreCursorAfterLoad, CURSOR_RESTORE_DELAY_MS } from './restoreCursor';
 
 const STORED =
@@ -30,6 +33,27 @@ describe('importing into the open script', () => {
     expect(importScriptContent(editor, STORED).success).toBe(true);
     expect(readDocument(editor).map((block) => block.replace('|', ''))).toEqual(['heading:INT. YARD']);
     expect(tags.at(-1)).toEqual([]);
+  });
+});
+
+describe('loading a script', () => {
+  // A tab in the token mode passes the reader's checks, but the editor's tab node cannot take it: building the nodes
+  // throws, and the editor (which reports such errors and keeps its state) would stay empty.
+  const TAB_IN_TOKEN_MODE =
+    '{"root":{"children":[{"children":[{"detail":2,"format":0,"mode":"token","style":"","text":"\\t","type":"tab",' +
+    '"version":1}],"direction":null,"format":"","indent":0,"type":"script-paragraph","version":1,"scriptType":"action"}],' +
+    '"direction":null,"format":"","indent":0,"type":"root","version":1}}';
+
+  it.each([
+    ['text the reader refuses', '{"root":{"children":[{"type":"image"}],"type":"root"}}', 'unknown node type "image"'],
+    ['nodes the editor cannot build', TAB_IN_TOKEN_MODE, 'the editor could not build the document'],
+  ])('reports %s as a failed load, never as an empty script', (_case, stored, reason) => {
+    const errors: Error[] = [];
+    const editor = createEditor({ namespace: 'varlune-test', nodes: [...SCRIPT_NODES], onError: (error) => errors.push(error) });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const loaded = loadScriptContent(editor, stored);
+    expect(loaded).toEqual({ success: false, error: expect.stringContaining(reason) });
+    expect(editor.getEditorState().read(() => editor.getEditorState()._nodeMap.size)).toBe(1);
   });
 });
 

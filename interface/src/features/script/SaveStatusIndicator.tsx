@@ -1,4 +1,5 @@
-// Where the open script's text stands: saved, waiting for the pause, on its way, or failed and being retried.
+// Where the open script's edits stand: saved, waiting for the pause, on its way, failed and being retried, or none at
+// all because the script is open read-only.
 // Announced politely to screen readers as it changes.
 import type { JSX } from 'react';
 import { useT, type TextKey } from '../../i18n';
@@ -9,6 +10,7 @@ const TEXT: Record<SaveStatus, TextKey> = {
   pending: 'workspace.saveStatus.pending',
   saving: 'workspace.saveStatus.saving',
   error: 'workspace.saveStatus.error',
+  readOnly: 'workspace.saveStatus.readOnly',
 };
 
 export function SaveStatusIndicator(): JSX.Element {

@@ -1,10 +1,12 @@
 // The script view's centre: the title page above the script text, in one scrolling column. The
 // editor is made afresh for each active script and opened with the content and caret the activation read; later
-// changes of the stored content (saves) do not reload it. A script whose stored text cannot be read opens read-only.
+// changes of the stored content (saves) do not reload it. A script whose stored text cannot be read (by the engine, or
+// by the editor) opens read-only.
 import { useState, type JSX } from 'react';
 import { Spinner } from '../../components/Spinner';
 import { ScriptEditor } from '../../editor/ScriptEditor';
 import { useT } from '../../i18n';
+import { showUnreadableDocument } from '../../stores/scriptActivation';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
 import { ImportContentPlugin } from './ImportContentPlugin';
@@ -32,6 +34,7 @@ function ActiveScriptEditor({ scriptId }: { scriptId: string }): JSX.Element {
       commentingMode={commenting}
       onOutlineCreated={() => useUIStore.getState().setOutlineVisible(true)}
       onEscape={() => useScriptStore.getState().setTitlePageCollapsed(true)}
+      onUnreadable={(reason) => showUnreadableDocument(scriptId, reason)}
     >
       <ScriptStoragePlugin scriptId={scriptId} openedCursor={opened.cursor} />
       <ScrollToScenePlugin />
