@@ -67,7 +67,7 @@ const std::vector<CollectionSchema>& schemas() {
        {"projectId", "syncStatus", "localModifiedAt"}},
       {Collection::ScriptVersions, "script_versions", 1,
        replicated(concat({text("scriptId", 100), integer("versionNumber", 1, 999999999), text("title"),
-                          timestamp("createdAt"), text("createdBy", 100), flag("isAutoSave"),
+                          timestamp("createdAt"), text("createdBy", 100), flag("isAutoSave"), flag("isNamed"),
                           number("sceneCount", 0), number("characterCount", 0), number("wordCount", 0)},
                          encodedContent())),
        {"id", "scriptId", "versionNumber", "title", "content", "createdAt", "createdBy", "isAutoSave", "syncStatus",

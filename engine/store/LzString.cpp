@@ -81,6 +81,12 @@ class Dictionary {
     }
   }
 
+  // Forgets every entry, keeping the table's size.
+  void clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    size_ = 0;
+  }
+
   // Adds an entry known to be absent.
   void add(std::int32_t prefix, char16_t unit, std::int32_t code) {
     if (4 * (size_ + 1) > 3 * slots_.size()) resize(2 * slots_.size());
@@ -158,7 +164,7 @@ class Encoder {
       }
       emitW();
       countDown();
-      addEntry(w_, c);
+      spend(true, c);
       setW(c);
     }
   }
@@ -171,6 +177,27 @@ class Encoder {
     writer_.write(2, width_);
     writer_.finish();
   }
+
+  // Writes each unit as its own single-unit code, without looking for or learning longer entries: for text that is
+  // already compressed, where matching finds next to nothing and costs most of the time. The code each write spends
+  // on the decoder's side (w + the unit) is spent here too, so both stay in step.
+  void pushLiteral(std::u16string_view input) {
+    for (const char16_t c : input) {
+      codeOfCharacter(c);
+      if (!started_) {
+        started_ = true;
+      } else {
+        emitW();
+        countDown();
+        spend(false, c);
+      }
+      setW(c);
+    }
+  }
+
+  // From now on the dictionary keeps only entries made within the last `window` codes: whenever the codes made since
+  // it was last emptied reach the window, it is emptied again. Single units keep their codes. See StreamCompressor.
+  void limitDictionary(std::int32_t window) { window_ = window; }
 
  private:
   void codeOfCharacter(char16_t c) {
@@ -210,6 +237,22 @@ class Encoder {
     }
   }
 
+  // The code of w + c: learned, or only spent. Once the window is full the dictionary is emptied and this code is
+  // spent too, so that no entry learned afterwards extends one from before (w is still an old entry here).
+  void spend(bool learn, char16_t c) {
+    if (window_ > 0 && nextCode_ - windowStart_ >= window_) {
+      entries_.clear();
+      for (std::size_t length = 2; length < kUnreachableKey.size(); ++length) unreachablePrefix_[length] = -1;
+      windowStart_ = nextCode_;
+      learn = false;
+    }
+    if (learn) {
+      addEntry(w_, c);
+    } else {
+      ++nextCode_;
+    }
+  }
+
   void addEntry(std::int32_t prefix, char16_t c) {
     const std::int32_t code = nextCode_++;
     // Each proper prefix of kUnreachableKey has at most one code, so a few comparisons find whether this entry
@@ -230,6 +273,8 @@ class Encoder {
   // The code of each proper prefix of kUnreachableKey by its length, or -1 while it has none.
   std::int32_t unreachablePrefix_[kUnreachableKey.size()] = {};
   std::int32_t nextCode_ = 3;
+  std::int32_t window_ = 0;  // 0: the dictionary is never emptied
+  std::int32_t windowStart_ = 3;
   std::int32_t w_ = -1;
   bool wIsCharacter_ = false;
   char16_t wCharacter_ = 0;
@@ -280,6 +325,12 @@ StreamCompressor::StreamCompressor() : encoder_(std::make_unique<Encoder>(output
 StreamCompressor::~StreamCompressor() = default;
 
 void StreamCompressor::push(std::u16string_view input) { encoder_->push(input); }
+
+void StreamCompressor::pushLiteral(std::u16string_view input) { encoder_->pushLiteral(input); }
+
+void StreamCompressor::limitDictionary(std::size_t window) {
+  encoder_->limitDictionary(static_cast<std::int32_t>(window));
+}
 
 void StreamCompressor::finish() {
   encoder_->finish();
@@ -440,16 +491,72 @@ void StreamDecompressor::countDown() {
   }
 }
 
-// Writes the entry's units in place, from its last unit back along the entries it extends.
-void StreamDecompressor::append(std::int32_t code, std::u16string& out) {
-  const Entry& entry = dictionary_[static_cast<std::size_t>(code)];
-  const std::size_t start = out.size();
-  out.resize(start + entry.length);
-  std::size_t at = out.size();
-  for (std::int32_t c = code; c >= 0; c = dictionary_[static_cast<std::size_t>(c)].previous) {
-    out[--at] = dictionary_[static_cast<std::size_t>(c)].last;
+void StreamDecompressor::limitDictionary(std::size_t window) {
+  if (!ringCodes_.empty() || window == 0) return;
+  std::size_t ring = 1024;
+  while (ring < 2 * window + 16) ring *= 2;
+  std::vector<Entry> kept(ring, Entry{-1, 0, 0, 0});
+  ringCodes_.assign(ring, -1);
+  ringMask_ = ring - 1;
+  for (std::int32_t code = 3; code < nextCode_; ++code) {
+    const Entry& entry = dictionary_[static_cast<std::size_t>(code)];
+    if (entry.previous < 0) singles_.emplace_back(code, entry.last);
+    if (static_cast<std::size_t>(nextCode_ - code) <= ring) {
+      kept[static_cast<std::size_t>(code) & ringMask_] = entry;
+      ringCodes_[static_cast<std::size_t>(code) & ringMask_] = code;
+    }
   }
-  decoded_ += entry.length;
+  dictionary_ = std::move(kept);
+}
+
+const StreamDecompressor::Entry* StreamDecompressor::entryOf(std::int32_t code) const {
+  if (code < 3 || code >= nextCode_) return nullptr;
+  if (ringCodes_.empty()) return &dictionary_[static_cast<std::size_t>(code)];
+  const std::size_t slot = static_cast<std::size_t>(code) & ringMask_;
+  if (ringCodes_[slot] == code) return &dictionary_[slot];
+  // A single unit made before the window: its entry is its unit. Kept in a slot of its own for the caller.
+  const auto found = std::lower_bound(singles_.begin(), singles_.end(), std::pair<std::int32_t, char16_t>{code, 0});
+  if (found == singles_.end() || found->first != code) return nullptr;
+  single_ = Entry{-1, found->second, found->second, 1};
+  return &single_;
+}
+
+void StreamDecompressor::add(const Entry& entry) {
+  if (ringCodes_.empty()) {
+    dictionary_.push_back(entry);
+  } else {
+    const std::size_t slot = static_cast<std::size_t>(nextCode_) & ringMask_;
+    dictionary_[slot] = entry;
+    ringCodes_[slot] = nextCode_;
+    if (entry.previous < 0) singles_.emplace_back(nextCode_, entry.last);
+  }
+  ++nextCode_;
+}
+
+// Writes the entry's units in place, from its last unit back along the entries it extends. False (the output as it
+// was) when one of them is no longer held.
+bool StreamDecompressor::append(std::int32_t code, std::u16string& out) {
+  const Entry* entry = entryOf(code);
+  if (entry == nullptr) return false;
+  const std::uint32_t length = entry->length;
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  std::size_t at = out.size();
+  for (std::int32_t c = code; c >= 0;) {
+    const Entry* link = entryOf(c);
+    if (link == nullptr || at == start) {
+      out.resize(start);
+      return false;
+    }
+    out[--at] = link->last;
+    c = link->previous;
+  }
+  if (at != start) {
+    out.resize(start);
+    return false;
+  }
+  decoded_ += length;
+  return true;
 }
 
 bool StreamDecompressor::next(std::u16string& out) {
@@ -467,7 +574,7 @@ bool StreamDecompressor::next(std::u16string& out) {
       state_ = State::TooLong;
       return false;
     }
-    dictionary_.push_back(Entry{-1, c, c, 1});
+    add(Entry{-1, c, c, 1});
     w_ = 3;
     append(w_, out);
     return true;
@@ -486,30 +593,37 @@ bool StreamDecompressor::next(std::u16string& out) {
   if (code <= 1) {
     const auto c = static_cast<char16_t>(readBits(code == 0 ? 8 : 16));
     if (state_ != State::Running) return false;
-    code = static_cast<std::uint32_t>(dictionary_.size());
-    dictionary_.push_back(Entry{-1, c, c, 1});
+    code = static_cast<std::uint32_t>(nextCode_);
+    add(Entry{-1, c, c, 1});
     countDown();
   }
-  const Entry& previous = dictionary_[static_cast<std::size_t>(w_)];
-  std::uint32_t length = 0;
-  char16_t first = 0;
-  if (code < dictionary_.size()) {
-    length = dictionary_[code].length;
-    first = dictionary_[code].first;
-  } else if (code == dictionary_.size()) {
-    length = previous.length + 1;
-    first = previous.first;
-  } else {
+  const Entry* previousEntry = entryOf(w_);
+  if (previousEntry == nullptr || code > static_cast<std::uint32_t>(nextCode_)) {
     state_ = State::Malformed;
     return false;
+  }
+  const Entry previous = *previousEntry;
+  std::uint32_t length = previous.length + 1;
+  char16_t first = previous.first;
+  if (code < static_cast<std::uint32_t>(nextCode_)) {
+    const Entry* entry = entryOf(static_cast<std::int32_t>(code));
+    if (entry == nullptr) {
+      state_ = State::Malformed;
+      return false;
+    }
+    length = entry->length;
+    first = entry->first;
   }
   if (length > maxUnits_ - decoded_) {
     state_ = State::TooLong;
     return false;
   }
   // w + the first unit of the entry; for a code equal to the next free one, that new entry is the entry itself.
-  dictionary_.push_back(Entry{w_, first, previous.first, previous.length + 1});
-  append(static_cast<std::int32_t>(code), out);
+  add(Entry{w_, first, previous.first, previous.length + 1});
+  if (!append(static_cast<std::int32_t>(code), out)) {
+    state_ = State::Malformed;
+    return false;
+  }
   countDown();
   w_ = static_cast<std::int32_t>(code);
   return true;

@@ -21,9 +21,13 @@ std::u16string compressToUtf16(std::u16string_view input);
 class Encoder;
 
 // The same coder fed in pieces: the output of push(a), push(b), finish() is exactly compressToUtf16(a + b). The
-// caller takes the finished code units after each push, so the output never piles up. What cannot be bounded: the
-// format has no code that resets the dictionary, so the coder keeps one entry per code it has written (about 24
-// bytes each) for as long as the stream runs; its memory grows with the compressed output, not with the input.
+// caller takes the finished code units after each push, so the output never piles up.
+//
+// The format has no code that resets the dictionary, but nothing obliges a coder to use every entry: any stream of
+// codes the decoder can follow decodes the same way. So over a long stream the coder may limit its dictionary to the
+// codes made within a window (limitDictionary), and may write text that is already compressed unit by unit
+// (pushLiteral). Its memory is then bounded by the window, and every code it writes is a single unit or one made
+// within the window: a decoder that knows the window may forget older entries (StreamDecompressor::limitDictionary).
 class StreamCompressor {
  public:
   StreamCompressor();
@@ -31,7 +35,11 @@ class StreamCompressor {
   StreamCompressor(const StreamCompressor&) = delete;
   StreamCompressor& operator=(const StreamCompressor&) = delete;
 
+  // Call before the first push.
+  void limitDictionary(std::size_t window);
   void push(std::u16string_view input);
+  // Writes the input unit by unit (see above); mixes freely with push.
+  void pushLiteral(std::u16string_view input);
   // Ends the stream (end code, padding and the closing space); push must not be called after it.
   void finish();
   // The code units completed so far, removed from the compressor.
@@ -53,7 +61,9 @@ Result<std::u16string> decompressFromUtf16(std::u16string_view compressed, std::
 
 // The decoder fed from a whole compressed text (UTF-8, as a file holds it) that hands out the decoded text piece by
 // piece, so a large text never sits decoded in memory. Its dictionary keeps each entry as (entry before it, last
-// unit): about 12 bytes per code read, bounded by the compressed input, not by the decoded output.
+// unit): about 12 bytes per code read, bounded by the compressed input, not by the decoded output. Told that the
+// stream was written with a dictionary window (StreamCompressor::limitDictionary), it keeps only the entries of the
+// window and the single units, so its memory is bounded by the window; a code outside them is then malformed.
 class StreamDecompressor {
  public:
   enum class State {
@@ -66,6 +76,8 @@ class StreamDecompressor {
   };
 
   StreamDecompressor(std::string_view compressedUtf8, std::size_t maxUnits);
+  // May be called at any point of the decoding: the window holds from the start of the stream.
+  void limitDictionary(std::size_t window);
   // Appends the next decoded piece to out; false once the stream has ended or failed (see state()).
   bool next(std::u16string& out);
   State state() const { return state_; }
@@ -80,7 +92,10 @@ class StreamDecompressor {
   };
   std::uint32_t readBits(int width);
   char16_t nextUnit();
-  void append(std::int32_t code, std::u16string& out);
+  // The entry of a code, or null when the dictionary does not hold it (beyond it, or forgotten).
+  const Entry* entryOf(std::int32_t code) const;
+  void add(const Entry& entry);
+  bool append(std::int32_t code, std::u16string& out);
   void countDown();
 
   std::string_view input_;
@@ -91,7 +106,13 @@ class StreamDecompressor {
   std::int32_t bitPosition_ = 0;
   std::size_t maxUnits_;
   std::size_t decoded_ = 0;
-  std::vector<Entry> dictionary_;
+  std::vector<Entry> dictionary_;  // by code; with a window, a ring by code & ringMask_
+  std::int32_t nextCode_ = 3;
+  // With a window: the code each ring slot holds, and every single unit's code (they may be used at any time).
+  std::size_t ringMask_ = 0;
+  std::vector<std::int32_t> ringCodes_;
+  std::vector<std::pair<std::int32_t, char16_t>> singles_;  // by code, ascending
+  mutable Entry single_{-1, 0, 0, 0};
   std::int32_t w_ = -1;
   int width_ = 3;
   std::int64_t enlargeIn_ = 4;

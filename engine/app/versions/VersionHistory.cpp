@@ -87,11 +87,12 @@ Result<Json> VersionHistory::track(const std::string& scriptId, const std::optio
 
 Result<Json> VersionHistory::makeVersion(const std::string& scriptId, const std::string& content,
                                          const std::optional<std::string>& title, bool isAutoSave,
-                                         const std::string& createdBy) {
+                                         const std::string& createdBy, bool isNamed) {
   VersionDetails details;
   details.title = title;
   details.createdBy = createdBy;
   details.isAutoSave = isAutoSave;
+  details.isNamed = isNamed;
   details.wordCount = static_cast<std::int64_t>(documentWordCount(content));
   auto scenes = store_.database.findFields(Collection::Scenes, {"id"}, store::Filter{"scriptId", scriptId});
   auto characters = store_.database.findFields(Collection::Characters, {"id"}, store::Filter{"scriptId", scriptId});
@@ -155,7 +156,7 @@ Result<Json> VersionHistory::createSnapshot(const std::string& scriptId, const s
   }
   std::optional<std::string> name;
   if (title && !text::isBlank(*title)) name = text::trim(*title);
-  auto made = makeVersion(scriptId, content, name, false, creatorOf(userId));
+  auto made = makeVersion(scriptId, content, name, false, creatorOf(userId), name.has_value());
   if (!made) return made;
   log::info(kPrefix, "Created snapshot: " + made.value()["title"].get<std::string>());
   // The snapshot is now the newest version: later changes are measured from it.
@@ -167,7 +168,8 @@ Result<Json> VersionHistory::createSnapshot(const std::string& scriptId, const s
 
 Result<Json> VersionHistory::keepText(const std::string& scriptId, const std::string& content,
                                       const std::string& title, const std::optional<std::string>& userId) {
-  auto made = makeVersion(scriptId, content, title, false, creatorOf(userId));
+  // A text the store no longer holds exists nowhere else: thinning must never take it.
+  auto made = makeVersion(scriptId, content, title, false, creatorOf(userId), true);
   if (!made) return made;
   log::info(kPrefix, "Kept a text the store no longer holds: " + title);
   announce(scriptId);
@@ -268,9 +270,11 @@ void VersionHistory::thin(const std::string& scriptId) {
   }
   std::vector<VersionAge> ages;
   for (const auto& version : versions.value()) {
-    const std::string title = version.value("title", std::string());
-    ages.push_back({version["id"].get<std::string>(), version.value("createdAt", std::int64_t{0}),
-                    !isGeneratedTitle(title, version.value("versionNumber", std::int64_t{0}))});
+    const auto mark = version.find("isNamed");
+    const bool named = isNamedVersion(
+        mark != version.end() && mark->is_boolean() ? std::optional<bool>(mark->get<bool>()) : std::nullopt,
+        version.value("title", std::string()), version.value("versionNumber", std::int64_t{0}));
+    ages.push_back({version["id"].get<std::string>(), version.value("createdAt", std::int64_t{0}), named});
   }
   const std::vector<std::string> doomed = versionsToThin(ages, scheduler_.nowMs());
   if (doomed.empty()) return;

@@ -57,7 +57,8 @@ class VersionHistory {
 
  private:
   Result<Json> makeVersion(const std::string& scriptId, const std::string& content,
-                           const std::optional<std::string>& title, bool isAutoSave, const std::string& createdBy);
+                           const std::optional<std::string>& title, bool isAutoSave, const std::string& createdBy,
+                           bool isNamed = false);
   Result<Json> makeAutoVersion(const std::string& scriptId, const std::string& title);
   // The backup before a restore: a version of the script's current text, or of its stored form as it is when that
   // text cannot be read.

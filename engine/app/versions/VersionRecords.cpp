@@ -1,6 +1,7 @@
 #include "engine/app/versions/VersionRecords.hpp"
 
 #include "engine/app/StoreWrite.hpp"
+#include "engine/app/versions/VersionThinning.hpp"
 #include "engine/app/versions/VersionTitles.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/store/ContentEncoding.hpp"
@@ -22,8 +23,21 @@ constexpr const char* kPrefix = "[DB Service]";
 // Every field of a version but its content, for lists.
 const std::vector<std::string_view> kSummaryFields{
     "id",        "scriptId",  "versionNumber", "title",        "cursorPosition", "createdAt",
-    "createdBy", "isAutoSave", "isCompressed", "originalSize", "compressedSize", "sceneCount",
+    "createdBy", "isAutoSave", "isNamed", "isCompressed", "originalSize", "compressedSize", "sceneCount",
     "characterCount", "wordCount", "syncStatus", "localModifiedAt", "remoteModifiedAt"};
+
+// The mark is written only where the title would mislead: a version the writer named with a title the program also
+// gives ("Autosave", "Version 3"). Everywhere else the title tells the same, and a record without the field is
+// read by its title, so records (and backup files and cloud rows) stay as earlier builds wrote and read them.
+void markNamed(Json& record, bool named) {
+  const bool titleSaysNamed = !isGeneratedTitle(record.value("title", std::string()),
+                                                record.value("versionNumber", std::int64_t{0}));
+  if (named != titleSaysNamed) {
+    record["isNamed"] = named;
+  } else {
+    record.erase("isNamed");
+  }
+}
 
 Json withoutContent(Json record) {
   record.erase("content");
@@ -68,6 +82,7 @@ Result<Json> VersionRecords::keepStoredForm(const std::string& scriptId, const s
                   {"syncStatus", "pending"},
                   {"localModifiedAt", now}};
     if (details.cursorPosition) record["cursorPosition"] = *details.cursorPosition;
+    markNamed(record, details.isNamed);
     if (!writer.insert(Collection::ScriptVersions, record)) throw std::runtime_error("the version id is taken");
   });
   if (!written) {
@@ -82,8 +97,16 @@ Result<Json> VersionRecords::keepStoredForm(const std::string& scriptId, const s
 
 Result<bool> VersionRecords::updateVersionTitle(const std::string& id, const std::string& title) {
   auto updated = records_.updateInPlace(
-      Collection::ScriptVersions, id, [&](Json& record, std::int64_t) { record["title"] = title; },
-      [](const Json& record) { return Json{{"id", record["id"]}, {"title", record["title"]}}; });
+      Collection::ScriptVersions, id,
+      [&](Json& record, std::int64_t) {
+        record["title"] = title;
+        markNamed(record, true);  // the writer chose this name
+      },
+      [](const Json& record) {
+        Json change{{"id", record["id"]}, {"title", record["title"]}};
+        if (record.contains("isNamed")) change["isNamed"] = record["isNamed"];
+        return change;
+      });
   if (!updated) {
     log::error(kPrefix, "Error updating version title:", updated.error());
     return Result<bool>::failure(updated.error());

@@ -25,6 +25,10 @@ struct VersionDetails {
   std::optional<std::string> cursorPosition;
   std::string createdBy;
   bool isAutoSave = false;
+  // Named by the writer (a snapshot given a name) or kept for them: thinning never removes it. Stored as the record's
+  // isNamed only where the title would tell otherwise; a version without the field is judged by its title (see
+  // isNamedVersion).
+  bool isNamed = false;
   std::int64_t sceneCount = 0;
   std::int64_t characterCount = 0;
   std::int64_t wordCount = 0;
@@ -41,7 +45,8 @@ class VersionRecords {
   // that nothing of it is lost when it is replaced).
   Result<Json> keepStoredForm(const std::string& scriptId, const store::EncodedContent& stored,
                               const VersionDetails& details);
-  // In-place title change, queued as an update carrying only id and title. False when there is no such version.
+  // In-place title change by the writer, which names the version: queued as an update carrying only id and title
+  // (and isNamed when the title reads like one the program gives). False when there is no such version.
   Result<bool> updateVersionTitle(const std::string& id, const std::string& title);
   // Removes the version and queues its deletion. False when there is no such version.
   Result<bool> deleteVersionRecord(const std::string& id);

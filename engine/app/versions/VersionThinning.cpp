@@ -42,6 +42,10 @@ bool isGeneratedTitle(const std::string& title, std::int64_t versionNumber) {
          title == kCloseTitle;
 }
 
+bool isNamedVersion(std::optional<bool> mark, const std::string& title, std::int64_t versionNumber) {
+  return mark ? *mark : !isGeneratedTitle(title, versionNumber);
+}
+
 std::vector<std::string> versionsToThin(const std::vector<VersionAge>& newestFirst, std::int64_t nowMs) {
   const auto keepInFull = static_cast<std::size_t>(config::MAX_VERSIONS_PER_SCRIPT);
   std::vector<std::string> removed;

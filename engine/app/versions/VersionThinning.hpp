@@ -2,7 +2,9 @@
 //
 // Invariants:
 //  1. The newest MAX_VERSIONS_PER_SCRIPT versions are kept.
-//  2. A version the writer named (a title the program did not make up) is never removed.
+//  2. A version the writer named (marked isNamed; one stored before the mark existed: a title the program did not make
+//     up) is never removed. A writer's name that happens to read like one of the program's ("Autosave",
+//     "Version 3") is named all the same.
 //  3. Of the rest, newest first: within DAILY_RETENTION_DAYS the first version met of each calendar day is kept,
 //     within WEEKLY_RETENTION_DAYS the first of each week (Sunday to Saturday); older ones go.
 //  4. Days and weeks are UTC days and weeks, for the day key and the week key alike: the same versions are kept on
@@ -10,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +34,7 @@ std::string utcWeekStart(std::int64_t ms);
 
 // True when the title is one the program gives (the automatic titles, or "Version {n}" for its own number).
 bool isGeneratedTitle(const std::string& title, std::int64_t versionNumber);
+// Whether a version is named: its isNamed mark when it has one, else judged by its title.
+bool isNamedVersion(std::optional<bool> mark, const std::string& title, std::int64_t versionNumber);
 
 }  // namespace varlune::app::versions

@@ -1,5 +1,5 @@
 // The titles the program gives versions: the writer sees them in the history panel, and thinning tells a version the
-// writer named from one the program named by them.
+// writer named from one the program named by them when the version was stored without its isNamed mark.
 #pragma once
 
 #include <cstdint>

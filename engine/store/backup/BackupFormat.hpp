@@ -23,6 +23,10 @@ struct BackupList {
 
 inline constexpr std::size_t kListCount = 11;
 
+// A member of the document besides the five the format names: the coder's dictionary window (see
+// lz::StreamCompressor::limitDictionary), written before `data`. Readers that do not know it pass over it.
+inline constexpr std::string_view kDictionaryWindowMember = "dictionaryWindow";
+
 // In the order the file lists them.
 const std::array<BackupList, kListCount>& backupLists();
 std::optional<std::size_t> listIndexOf(std::string_view member);

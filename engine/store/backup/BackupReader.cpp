@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <bitset>
 #include <istream>
 #include <streambuf>
 #include <vector>
@@ -24,6 +25,7 @@ class DecodedText : public std::streambuf {
 
   std::size_t position() const { return base_ + static_cast<std::size_t>(gptr() - eback()); }
   void mark() { mark_ = position(); }
+  void limitDictionary(std::size_t window) { decoder_.limitDictionary(window); }
   bool overCap() const { return overCap_; }
 
  protected:
@@ -100,20 +102,32 @@ class Handler {
 
   bool null() { return scalar(Json(nullptr)); }
   bool boolean(bool value) { return scalar(Json(value)); }
-  bool number_integer(number_integer_t value) { return scalar(Json(value)); }
-  bool number_unsigned(number_unsigned_t value) { return scalar(Json(value)); }
-  bool number_float(number_float_t value, const string_t&) { return scalar(Json(value)); }
+  bool number_integer(number_integer_t value) { return number(Json(value), std::to_string(value)); }
+  bool number_unsigned(number_unsigned_t value) { return number(Json(value), std::to_string(value)); }
+  // A number too large for an integer arrives here too, as a double; its text is kept for the refusal message.
+  bool number_float(number_float_t value, const string_t& text) { return number(Json(value), text); }
   bool string(string_t& value) { return scalar(Json(std::move(value))); }
   bool binary(binary_t&) { return fail(std::string(kFormatMessage) + ": binary values are not JSON"); }
 
   bool key(string_t& name) {
     if (inRecord()) {
       recordKey_ = std::move(name);
-    } else {
-      if (depth_ == 1) rootKey_ = name;
-      if (depth_ == 2 && inData_) dataKey_ = name;
-      text_.mark();
+      return true;
     }
+    // A reader of the whole document keeps only the last of two members of one name, this reader would read both:
+    // a member the file's shape names may appear once.
+    if (depth_ == 1) {
+      rootKey_ = name;
+      if (!firstTime(rootMembersSeen_, rootMemberIndex(name))) {
+        return fail(fmt::format("{}: {} appears twice", kFormatMessage, name));
+      }
+    }
+    if (depth_ == 2 && inData_) {
+      dataKey_ = name;
+      const auto index = listIndexOf(name);
+      if (!firstTime(listsSeen_, index)) return fail(fmt::format("{}: data holds {} twice", kFormatMessage, name));
+    }
+    text_.mark();
     return true;
   }
 
@@ -132,10 +146,35 @@ class Handler {
   bool rootIsObject() const { return rootIsObject_; }
   bool dataIsObject() const { return dataState_ == ListState::List; }
   const std::optional<double>& version() const { return version_; }
+  const std::string& versionText() const { return versionText_; }
   const std::array<ListState, kListCount>& lists() const { return lists_; }
   FileFacts& facts() { return facts_; }
 
  private:
+  static constexpr std::array<std::string_view, 6> kRootMembers{"version", "exportedAt", "appVersion", "data",
+                                                                 "metadata", kDictionaryWindowMember};
+
+  static std::optional<std::size_t> rootMemberIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kRootMembers.size(); ++i) {
+      if (kRootMembers[i] == name) return i;
+    }
+    return std::nullopt;
+  }
+
+  // Notes a known member; false when it was met before. Unknown members are dropped, so any number of them is fine.
+  template <std::size_t N>
+  static bool firstTime(std::bitset<N>& seen, std::optional<std::size_t> index) {
+    if (!index) return true;
+    if (seen.test(*index)) return false;
+    seen.set(*index);
+    return true;
+  }
+
+  bool number(Json value, const std::string& text) {
+    if (!inRecord() && depth_ == 1 && rootKey_ == "version") versionText_ = text;
+    return scalar(std::move(value));
+  }
+
   bool inRecord() const { return !stack_.empty(); }
   bool fail(std::string message) {
     failure_ = std::move(message);
@@ -162,6 +201,13 @@ class Handler {
       }
       if (rootKey_ == "exportedAt" && value.is_string()) facts_.exportedAt = value.get<std::string>();
       if (rootKey_ == "appVersion" && value.is_string()) facts_.appVersion = value.get<std::string>();
+      // The writer's dictionary window: the decoder may forget what lies before it. A window larger than the one
+      // this program writes is not taken (the decoder then keeps everything, as for a file without the member), so
+      // a file cannot make the decoder set aside more than that.
+      if (rootKey_ == kDictionaryWindowMember && value.is_number_unsigned() && value.get<std::uint64_t>() > 0 &&
+          value.get<std::uint64_t>() <= static_cast<std::uint64_t>(config::BACKUP_DICTIONARY_WINDOW)) {
+        text_.limitDictionary(value.get<std::size_t>());
+      }
       if (rootKey_ == "data") dataState_ = ListState::NotList;
     }
     if (depth_ == 2 && inData_) markList(ListState::NotList);
@@ -261,6 +307,9 @@ class Handler {
   std::optional<std::size_t> activeList_;
   std::array<ListState, kListCount> lists_{};
   std::optional<double> version_;
+  std::string versionText_;
+  std::bitset<kRootMembers.size()> rootMembersSeen_;
+  std::bitset<kListCount> listsSeen_;
   FileFacts facts_;
   Json record_;
   std::vector<Json*> stack_;
@@ -269,9 +318,11 @@ class Handler {
   std::string parseError_;
 };
 
-std::string versionText(double version) {
-  return version == static_cast<double>(static_cast<long long>(version)) ? std::to_string(static_cast<long long>(version))
-                                                                         : fmt::format("{}", version);
+// The version as the file writes it; a very long number text is shown as the value it stands for.
+std::string versionText(double version, const std::string& text) {
+  constexpr std::size_t kLongest = 40;
+  if (!text.empty() && text.size() <= kLongest) return text;
+  return fmt::format("{}", version);
 }
 
 }  // namespace
@@ -319,8 +370,8 @@ Result<FileFacts> readBackup(std::string_view fileText, const ReadLimits& limits
         fmt::format("The backup file holds a record or value larger than {} bytes", limits.maxRecordBytes));
   }
   if (handler.version() && *handler.version() > static_cast<double>(config::VERSION)) {
-    return Result<FileFacts>::failure(
-        fmt::format("Backup version {} is not supported. Please update the app.", versionText(*handler.version())));
+    return Result<FileFacts>::failure(fmt::format("Backup version {} is not supported. Please update the app.",
+                                                  versionText(*handler.version(), handler.versionText())));
   }
   if (!handler.failure().empty()) return Result<FileFacts>::failure(handler.failure());
   if (!handler.rootIsObject()) {

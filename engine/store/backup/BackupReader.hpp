@@ -1,6 +1,11 @@
 // Reads a backup file without ever holding its decoded text: the compressed text is decoded piece by piece into a
 // streaming JSON parser, and each record of the eleven lists is handed to a visitor as soon as it is complete. So
 // memory stays bounded by the file (which is capped before it is read), the decoder's dictionary and one record.
+// The decoder's dictionary is bounded by the window a file of this program names (its `dictionaryWindow` member);
+// for a file without one (written by an earlier build) it keeps every entry, as that file's codes may need.
+//
+// A member the shape names (a root member, a list of `data`) may appear once: a reader of the whole document would
+// keep only the last of two, this one would read both, so a file holding one twice is refused.
 //
 // The file is outside input. The reader refuses, naming the cause: a file above its size cap; a text that cannot be
 // decoded, decodes to nothing, or is cut short; a decoded text beyond its cap; one record (or one value outside the

@@ -1,8 +1,10 @@
 // Writes a backup file: every record of the eleven lists, read in one read transaction so that the file is one
 // consistent state of the store, as the file's JSON document compressed with the stored-content coder. The JSON is
 // produced record by record from the stored text (records are carried exactly as stored) and compressed as it is
-// produced, and the compressed bytes go to the sink piece by piece: memory stays bounded by one record and the
-// coder's dictionary (see StreamCompressor), never by the store.
+// produced, and the compressed bytes go to the sink piece by piece. The coder's dictionary is limited to a window
+// (BACKUP_DICTIONARY_WINDOW codes, named in the document so that a reader may limit its own), and a content that is
+// stored compressed is written unit by unit rather than compressed a second time (that finds next to nothing and
+// took most of the time). So memory stays bounded by one record and the window, never by the store.
 #pragma once
 
 #include "engine/common/Result.hpp"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -70,16 +71,32 @@ TEST_F(VersionHistoryTest, NumbersNeverRepeatWhenTwoConnectionsStoreVersionsAtOn
 }
 
 TEST_F(VersionHistoryTest, ThinningKeepsTheNewestTheWritersNamedOnesAndOnePerDayAndQueuesNothing) {
-  // 250 versions made today, a few seconds apart; two of the oldest carry names the writer gave them.
+  // 250 versions made today, a few seconds apart. Among the oldest, the writer named some, three of them with names
+  // that read like the program's own; two others were stored before versions carried the mark.
   ASSERT_TRUE(save(10).success());
+  const std::map<int, std::string> snapshotNames{{3, "Version 3"}, {11, "Autosave"}, {13, "Large edit"}};
   std::vector<std::string> ids;
   for (int i = 1; i <= 250; ++i) {
-    ids.push_back(history().createSnapshot("script-1", std::nullopt, "user-1").value()["id"].get<std::string>());
+    const auto name = snapshotNames.find(i);
+    auto made = history().createSnapshot(
+        "script-1", name == snapshotNames.end() ? std::nullopt : std::optional<std::string>(name->second), "user-1");
+    // Marked only where the title would tell otherwise (all three names here read like the program's).
+    EXPECT_EQ(made.value().contains("isNamed"), name != snapshotNames.end()) << i;
+    ids.push_back(made.value()["id"].get<std::string>());
     clock.advance(2000);
   }
   ASSERT_TRUE(history().rename(ids[4], "Table read").value());
   ASSERT_TRUE(history().createSnapshot("script-1", "  Before the rewrite ", "user-1").success());
   ASSERT_TRUE(history().rename(ids[7], "Sent to Ann").value());
+  ASSERT_TRUE(history().rename(ids[17], "Old name").value());
+  const auto storeUnmarked = [&](const std::string& id) {
+    Json version = *services->store.database.get(Collection::ScriptVersions, id).value();
+    version.erase("isNamed");
+    ASSERT_TRUE(services->store.database.write([&](store::Writer& writer) { writer.put(Collection::ScriptVersions, version); })
+                    .status);
+  };
+  storeUnmarked(ids[15]);  // "Version 16": the program's title, thinned as before
+  storeUnmarked(ids[17]);  // "Old name": a title of the writer's, kept as before
   changes.items.clear();
 
   // An automatic version starts the thinning.
@@ -88,12 +105,15 @@ TEST_F(VersionHistoryTest, ThinningKeepsTheNewestTheWritersNamedOnesAndOnePerDay
   clock.advance(1000);
 
   const std::vector<std::string> kept = titles();
-  // 252 versions: the newest 200, one for today among the rest, and the two named ones.
-  EXPECT_EQ(kept.size(), 203u);
+  // 252 versions: the newest 200, one for today among the rest, and the six named ones.
+  EXPECT_EQ(kept.size(), 207u);
   EXPECT_EQ(kept.front(), "Large edit");
   EXPECT_EQ(kept[1], "Before the rewrite");
-  EXPECT_NE(std::find(kept.begin(), kept.end(), "Table read"), kept.end());
-  EXPECT_NE(std::find(kept.begin(), kept.end(), "Sent to Ann"), kept.end());
+  for (const char* name : {"Table read", "Sent to Ann", "Old name", "Version 3", "Autosave"}) {
+    EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name;
+  }
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), "Large edit"), 2) << "the automatic one and the writer's";
+  EXPECT_EQ(std::find(kept.begin(), kept.end(), "Version 16"), kept.end());
   EXPECT_EQ(queuedFor(Collection::ScriptVersions), 1u) << "only the new version is queued; thinning queues nothing";
   EXPECT_EQ(changes.items.back().operation, store::ChangeOperation::Create);
 }
@@ -276,6 +296,9 @@ TEST_F(VersionHistoryTest, SnapshotsRenameAndDeleteQueueWhatTheCloudNeeds) {
   ASSERT_TRUE(history().rename(id, " Polish pass ").value());
   ASSERT_EQ(changes.items.size(), 1u);
   EXPECT_EQ(changes.items[0].data, (Json{{"id", id}, {"title", "Polish pass"}})) << "only id and title travel";
+  ASSERT_TRUE(history().rename(id, "Autosave").value());
+  EXPECT_EQ(changes.items.back().data, (Json{{"id", id}, {"title", "Autosave"}, {"isNamed", true}}))
+      << "a writer's name that reads like the program's carries the mark";
   EXPECT_FALSE(history().rename(id, "  ").success());
   EXPECT_FALSE(history().rename("version-none", "Name").value());
 

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <filesystem>
 
 namespace {
 
@@ -48,11 +48,13 @@ double residentMegabytes() {
   return 0;
 }
 
+// Read straight into a string of the file's size: a string stream would hold the file two or three times over for a
+// moment, and that moment would be the import's peak.
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text(std::filesystem::file_size(path), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
 }
 
 std::unique_ptr<store::Database> openStore(const std::filesystem::path& file, const Scheduler& clock) {

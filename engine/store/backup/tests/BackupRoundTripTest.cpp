@@ -2,6 +2,7 @@
 // the store the file came from, replace, and the hand-over of records of another owner.
 #include "engine/store/backup/tests/BackupFixture.hpp"
 
+#include "engine/config/Configuration.hpp"
 #include "engine/store/backup/BackupService.hpp"
 
 #include <fstream>
@@ -45,7 +46,8 @@ class BackupRoundTripTest : public store::testing::StoreTest {};
 TEST_F(BackupRoundTripTest, AnEmptyStoreGivesElevenEmptyListsAndZeroCounts) {
   const Json document = decodedDocument(exportToText(*database, 1741064767089));
   EXPECT_EQ(document.dump(),
-            R"({"version":2,"exportedAt":"2025-03-04T05:06:07.089Z","appVersion":"1.0.9","data":{"projects":[],)"
+            R"({"version":2,"exportedAt":"2025-03-04T05:06:07.089Z","appVersion":"1.0.9","dictionaryWindow":262144,)"
+            R"("data":{"projects":[],)"
             R"("scripts":[],"scriptVersions":[],"scriptMetadata":[],"scenes":[],"outlines":[],"characters":[],)"
             R"("locations":[],"props":[],"notes":[],"userPreferences":[]},"metadata":{"totalProjects":0,)"
             R"("totalScripts":0,"totalScenes":0,"totalCharacters":0,"totalLocations":0,"totalProps":0,)"
@@ -83,6 +85,24 @@ TEST_F(BackupRoundTripTest, TheFileCarriesEveryRecordExactlyAsStoredAndAnEmptySt
   auto script = other.services.scripts.loadScriptRecord("script-33333333-ccc");
   ASSERT_TRUE(script.has_value());
   EXPECT_EQ((*script)["content"], testing::longDocument());
+}
+
+// The earlier build wrote the document without the window member, compressed whole with the greedy coder; it read
+// files with a decoder that keeps every entry (the whole decoder does the same). Both directions still work.
+TEST_F(BackupRoundTripTest, AFileOfTheEarlierBuildImportsAndAFileOfThisBuildReadsAsThatBuildReadsIt) {
+  fillStore(*services);
+  const std::string file = exportToText(*database, clock.nowMs());
+  Json document = decodedDocument(file);  // the whole decoder, which ignores the window
+  EXPECT_EQ(document["dictionaryWindow"], config::BACKUP_DICTIONARY_WINDOW);
+  EXPECT_EQ(document["data"], recordsOf(*database));
+  document.erase("dictionaryWindow");
+  const std::string earlier = compressText(document.dump());
+
+  OtherStore other(folder.path(), clock);
+  auto counts = importBackup(*other.database, earlier, ImportMode::Merge, kOwner, clock.nowMs());
+  ASSERT_TRUE(counts.success()) << counts.error();
+  EXPECT_EQ(counts->imported["scripts"], 2);
+  EXPECT_EQ(withoutLocalMarks(recordsOf(*other.database)), withoutLocalMarks(recordsOf(*database)));
 }
 
 TEST_F(BackupRoundTripTest, MergingAFileIntoTheStoreItCameFromImportsNothing) {
@@ -152,7 +172,14 @@ TEST_F(BackupRoundTripTest, TheServiceWritesANewFileNeverOverwritesOneAndKeepsTh
   ASSERT_TRUE(answer["success"].get<bool>()) << answer.dump();
   EXPECT_EQ(answer["filename"], taken.stem().string() + "-1.varlune");
   EXPECT_EQ(answer["metadata"]["totalScripts"], 2);
-  EXPECT_LT(answer["compressionRatio"].get<double>(), 1.0);
+  {
+    // The ratio is the file's size to its document's (contents stored compressed are carried, not compressed again,
+    // so a store of little else gives a ratio near 1).
+    std::ifstream in(answer["path"].get<std::string>(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    const double documentBytes = static_cast<double>(decompressText(written).value().size());
+    EXPECT_NEAR(answer["compressionRatio"].get<double>(), static_cast<double>(written.size()) / documentBytes, 1e-9);
+  }
   std::ifstream kept(taken);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's file");
   // Only the two named files remain: no temporary file is left behind.

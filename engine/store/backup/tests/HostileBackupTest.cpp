@@ -89,6 +89,21 @@ TEST_F(HostileBackupTest, EachHostileFileIsRefusedWithItsCauseAndTheStoreUnchang
        "nests deeper than 32 levels"},
       {"an unknown version", [](const std::string&) { return compressText(document("{" + kSixLists + "}", "3")); },
        "Backup version 3 is not supported. Please update the app."},
+      {"a version too large for an integer",
+       [](const std::string&) {
+         return compressText(document("{" + kSixLists + "}", "55555555555555555555"));
+       },
+       "Backup version 55555555555555555555 is not supported. Please update the app."},
+      {"a list held twice (a reader of the whole document would keep only the second)",
+       [](const std::string&) {
+         return compressText(document("{" + kSixLists + R"(,"scripts":[]})"));
+       },
+       "Invalid backup file format: data holds scripts twice"},
+      {"data held twice",
+       [](const std::string&) {
+         return compressText(R"({"version":2,"data":{)" + kSixLists + R"(},"data":{)" + kSixLists + "}}");
+       },
+       "Invalid backup file format: data appears twice"},
       {"a version that is text", [](const std::string&) { return compressText(document("{" + kSixLists + "}", "\"2\"")); },
        "Invalid backup file format: the version is missing or not a number"},
       {"a document that is a list", [](const std::string&) { return compressText("[1,2]"); },

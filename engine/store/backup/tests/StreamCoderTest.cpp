@@ -72,6 +72,59 @@ TEST(StreamCoderTest, TheStreamDecoderEndsAsTheWholeDecoderDoes) {
   EXPECT_EQ(finalState(file, text.size()), State::Ended);
 }
 
+std::u16string decodeStream(std::string_view file, std::size_t window, std::size_t windowAfterUnits,
+                            StreamDecompressor::State& state) {
+  StreamDecompressor decoder(file, std::size_t{1} << 24);
+  std::u16string decoded;
+  bool limited = false;
+  while (decoder.next(decoded)) {
+    if (!limited && decoded.size() >= windowAfterUnits) {
+      decoder.limitDictionary(window);
+      limited = true;
+    }
+  }
+  state = decoder.state();
+  return decoded;
+}
+
+// A coder with a small dictionary window, fed plain and literal pieces: every decoder reads the text back (the whole
+// decoder of earlier builds, and the stream decoder told the window at once or only after a while); a stream written
+// without the window, told one, is refused rather than misread.
+TEST(StreamCoderTest, AWindowedStreamWithLiteralPiecesDecodesEverywhereAndAWrongWindowIsRefused) {
+  std::mt19937 random(15);
+  using State = StreamDecompressor::State;
+  for (const std::size_t window : {16u, 300u, 5000u}) {
+    StreamCompressor stream;
+    stream.limitDictionary(window);
+    std::u16string text;
+    std::u16string out;
+    for (int piece = 0; piece < 40; ++piece) {
+      const std::u16string part = randomText(random, 1 + random() % 2000);
+      if (piece % 3 == 1) {
+        stream.pushLiteral(part);
+      } else {
+        stream.push(part);
+      }
+      text += part;
+      out += stream.takeOutput();
+    }
+    stream.finish();
+    out += stream.takeOutput();
+    EXPECT_EQ(decompressFromUtf16(out, std::size_t{1} << 24).value(), text) << window;
+    const std::string file = text::toUtf8(out);
+    for (const std::size_t after : {std::size_t{0}, std::size_t{3000}}) {
+      State state = State::Running;
+      EXPECT_EQ(decodeStream(file, window, after, state), text) << window << " " << after;
+      EXPECT_EQ(state, State::Ended);
+    }
+  }
+  const std::u16string repeated = randomText(random, 40000);
+  const std::string unbounded = text::toUtf8(compressToUtf16(repeated + repeated));
+  State state = State::Running;
+  decodeStream(unbounded, 16, 0, state);
+  EXPECT_EQ(state, State::Malformed);
+}
+
 // On any input the stream decoder agrees with the whole decoder: the same text, or a refusal of the same input.
 TEST(StreamCoderTest, OnGarbageTheStreamDecoderAgreesWithTheWholeDecoder) {
   std::mt19937 random(7);

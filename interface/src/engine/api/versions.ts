@@ -12,6 +12,8 @@ export interface VersionSummary {
   createdAt: number;
   createdBy: string;
   isAutoSave: boolean;
+  /** Named by the writer (or kept for them): never thinned. Absent on versions stored before the mark. */
+  isNamed?: boolean;
   isCompressed?: boolean;
   originalSize?: number;
   compressedSize?: number;
