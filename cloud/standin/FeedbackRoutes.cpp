@@ -32,7 +32,8 @@ void registerFeedbackRoutes(httplib::Server& server, Services& services) {
       sendJson(response, 404, {{"error", "No such form"}});
       return;
     }
-    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    // Kept in the order it came, so a test sees the fields as the form sent them.
+    const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
     if (!body.is_object()) {
       sendJson(response, 400, {{"error", "The submission must be a JSON object"}});
       return;
@@ -42,7 +43,7 @@ void registerFeedbackRoutes(httplib::Server& server, Services& services) {
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     const std::string name = folder + "/" + std::to_string(now) + "-" + std::to_string(++sequence) + ".json";
-    std::ofstream(name + ".part") << nlohmann::json{{"formId", formId},
+    std::ofstream(name + ".part") << nlohmann::ordered_json{{"formId", formId},
                                                      {"contentType", request.get_header_value("Content-Type")},
                                                      {"accept", request.get_header_value("Accept")},
                                                      {"body", body}}
