@@ -6,11 +6,12 @@ import react from '@vitejs/plugin-react';
 import { scriptFonts } from './tools/scriptFonts.ts';
 import { appIcons } from './tools/appIcons.ts';
 import { staticPages } from './tools/staticPages.ts';
+import { offlineWorker } from './tools/offlineWorker.ts';
 
 const configFolder = fileURLToPath(new URL('../engine/config', import.meta.url));
 
 export default defineConfig({
-  plugins: [react(), scriptFonts(), appIcons(), staticPages()],
+  plugins: [react(), scriptFonts(), appIcons(), staticPages(), offlineWorker()],
   resolve: {
     alias: { '@config': configFolder },
   },

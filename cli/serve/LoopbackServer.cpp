@@ -1,8 +1,10 @@
 #include "cli/serve/LoopbackServer.hpp"
 
 #include "cli/serve/RequestGuard.hpp"
+#include "engine/bridge/PageStartValues.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
+#include "host/assets/PageStart.hpp"
 
 #include <httplib.h>
 
@@ -163,6 +165,11 @@ void LoopbackServer::routes() {
       response.status = 404;
       response.set_content(asset.error(), "text/plain; charset=utf-8");
       return;
+    }
+    if (asset->path.ends_with(".html")) {
+      // The appearance and the language go onto the page itself, so that its first frame is already right.
+      const auto start = bridge::readPageStartValues(engine_);
+      asset->bytes = host::withPageStart(std::move(asset->bytes), start.theme, start.language);
     }
     if (asset->contentSecurityPolicy) response.set_header("Content-Security-Policy", *asset->contentSecurityPolicy);
     response.set_header("Cache-Control", "no-cache");

@@ -31,6 +31,7 @@ std::string usage() {
          "                     [--port-file <path>] [--public-url <url>] [--db-connections 8] [--threads 16]\n"
          "                     [--token-lifetime 3600] [--llm-url <chat completions url>] [--llm-model <name>]\n"
          "                     [--llm-timeout 60] [--confirm-email on|off] [--mail-dir <folder>]\n"
+         "                     [--feedback-dir <folder>]\n"
          "environment: VARLUNE_CLOUD_JWT_SECRET (required, 32+ characters), VARLUNE_CLOUD_API_KEY (required),\n"
          "             PGPASSWORD (database password), VARLUNE_LLM_API_URL, VARLUNE_LLM_API_KEY, VARLUNE_LLM_MODEL\n"
          "Without a language-model address, llm-proxy answers from a small scripted model (tests and demos).\n";
@@ -81,6 +82,8 @@ Result<Settings> readSettings(const std::vector<std::string>& arguments) {
       settings.confirmEmail = value == "on";
     } else if (option == "--mail-dir") {
       settings.mailDir = value;
+    } else if (option == "--feedback-dir") {
+      settings.feedbackDir = value;
     } else if (option == "--llm-url") {
       settings.llmUrl = value;
     } else if (option == "--llm-model") {

@@ -20,6 +20,7 @@ struct Settings {
   std::string publicUrl;           // issuer of the tokens; defaults to the listening address
   bool confirmEmail = false;       // --confirm-email on: sign-ups wait for the emailed link before they sign in
   std::string mailDir;             // --mail-dir: where the emails (confirmation, reset links) are written as files
+  std::string feedbackDir;         // --feedback-dir: where feedback-form submissions are stored (POST /feedback/<id>)
 
   std::string jwtSecret;           // VARLUNE_CLOUD_JWT_SECRET (at least 32 characters)
   std::string apiKey;              // VARLUNE_CLOUD_API_KEY: the publishable key every request must carry

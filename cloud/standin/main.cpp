@@ -11,6 +11,7 @@
 
 #include "cloud/standin/AuthRoutes.hpp"
 #include "cloud/standin/Crypto.hpp"
+#include "cloud/standin/FeedbackRoutes.hpp"
 #include "cloud/standin/LlmProxy.hpp"
 #include "cloud/standin/RestRoutes.hpp"
 #include "cloud/standin/Services.hpp"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   cloud::registerAuthRoutes(server, services);
   cloud::registerRestRoutes(server, services);
   cloud::registerFunctionRoutes(server, services);
+  cloud::registerFeedbackRoutes(server, services);
 
   std::thread signalThread = stopOnSignal(server);
   if (services.settings.llmUrl.empty()) {

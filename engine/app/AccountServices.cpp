@@ -41,7 +41,8 @@ AccountServices::AccountServices(const std::filesystem::path& dataFolder, Schedu
             auto data = app.data();
             if (!data) return Result<std::string>::failure(data.error());
             return data.value()->workspace.anonymousUserId();
-          }) {
+          }),
+      feedback(account::loadFeedbackSettings(dataFolder), http) {
   auth.setAccountArrived([&app](const std::string& anonymousId, const std::string& accountId) {
     auto moved = handOverAnonymousProjects(app, anonymousId, accountId);
     if (!moved) log::error("[DB Service]", "Error transferring data ownership:", moved.error());

@@ -8,6 +8,7 @@
 #include "engine/account/CloudSettings.hpp"
 #include "engine/account/ConnectionHealth.hpp"
 #include "engine/account/CurlHttpClient.hpp"
+#include "engine/account/FeedbackForm.hpp"
 #include "engine/account/SessionKeeper.hpp"
 #include "engine/common/EventSink.hpp"
 #include "engine/common/Scheduler.hpp"
@@ -32,6 +33,8 @@ class AccountServices {
   account::ConnectionHealth health;
   account::SessionKeeper session;
   account::AuthService auth;
+  // The feedback form's sending side, over the same transport.
+  account::FeedbackForm feedback;
 };
 
 // Gives the anonymous writer's local projects (trashed ones too) to the account that has just signed in. Projects

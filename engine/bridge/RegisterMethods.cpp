@@ -14,6 +14,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerBackupMethods(table, services);
   registerAuthMethods(table, context, services);
   registerSyncMethods(table, services);
+  registerFeedbackMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 

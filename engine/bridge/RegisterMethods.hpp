@@ -17,6 +17,7 @@ void registerVersionMethods(MethodTable& table, app::AppServices& services);
 void registerBackupMethods(MethodTable& table, app::AppServices& services);
 void registerAuthMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
 void registerSyncMethods(MethodTable& table, app::AppServices& services);
+void registerFeedbackMethods(MethodTable& table, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);

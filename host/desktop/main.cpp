@@ -5,9 +5,11 @@
 // the window already open for the same data folder, or opened by this one when none is.
 #include "engine/bridge/AppFolders.hpp"
 #include "engine/bridge/Engine.hpp"
+#include "engine/bridge/PageStartValues.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "host/assets/AssetStore.hpp"
+#include "host/assets/PageStart.hpp"
 #include "host/links/AppLinks.hpp"
 #include "host/links/LinkRelay.hpp"
 #include "host/platform/DesktopShell.hpp"
@@ -30,9 +32,14 @@ constexpr const char* kIconPath = "/icon-192x192.png";
 constexpr const char* kBeforeCloseScript =
     "if (typeof window.varluneBeforeClose === 'function') { await window.varluneBeforeClose(); } return true;";
 
-ShellResponse serveAsset(const AssetStore& assets, const std::string& path) {
+ShellResponse serveAsset(const AssetStore& assets, bridge::Engine& engine, const std::string& path) {
   auto asset = assets.getAsset(path);
   if (!asset) return {404, "text/plain", asset.error(), {}};
+  if (asset->path.ends_with(".html")) {
+    // The appearance and the language go onto the page itself, so that the window's first frame is already right.
+    const auto start = bridge::readPageStartValues(engine);
+    asset->bytes = withPageStart(std::move(asset->bytes), start.theme, start.language);
+  }
   ShellResponse response{200, asset->contentType, std::move(asset->bytes), {}};
   if (asset->contentSecurityPolicy) response.headers.emplace_back("Content-Security-Policy", *asset->contentSecurityPolicy);
   return response;
@@ -87,7 +94,7 @@ Status run(const std::optional<std::string>& linkTarget) {
   options.closeWaitMs = static_cast<int>(config::SHUTDOWN_TIMEOUT_MS);
 
   ShellHooks hooks;
-  hooks.serve = [&assets](const std::string& path) { return serveAsset(assets, path); };
+  hooks.serve = [&assets, &engine](const std::string& path) { return serveAsset(assets, engine, path); };
   hooks.call = [&engine](std::string request, std::function<void(std::string)> reply) {
     engine.call(std::move(request), std::move(reply));
   };

@@ -2,8 +2,10 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { engine } from './engine/engineBridge';
+import { startInterfaceLocale } from './i18n';
 import { engineHandshake } from './engine/engineHandshake';
 import { registerFeatures } from './shell/registerFeatures';
+import { registerOfflineWorker } from './shell/offlineWorkerRegistration';
 import { applyInitialTheme } from './shell/theme/themeStore';
 import { useUIStore } from './stores/UIStore';
 import './styles/theme.css';
@@ -21,10 +23,13 @@ const container = document.getElementById('root');
 if (container === null) {
   throw new Error('The page has no #root element');
 }
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
+// The first render waits for the start language's table, so no text shows in English first.
+void startInterfaceLocale().finally(() =>
+  createRoot(container).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  ),
 );
 
 // A layout change still waiting for its delayed write is written when the page goes away.
@@ -32,3 +37,6 @@ window.addEventListener('pagehide', () => void useUIStore.getState().flushPrefer
 
 // The first exchange with the engine through the bridge; the page's root records its outcome.
 void engineHandshake(engine(), document.documentElement);
+
+// The offline worker keeps the interface's files for a start without the server (serve mode in a browser).
+registerOfflineWorker();

@@ -7,6 +7,7 @@ import { HistoryPlugin } from '@lexical/react/LexicalHistoryPlugin';
 import { RichTextPlugin } from '@lexical/react/LexicalRichTextPlugin';
 import { type CSSProperties, type JSX, type ReactNode } from 'react';
 import { CONFIG } from '../config/configuration';
+import { useT } from '../i18n';
 import { SCRIPT_NODES } from '../document/nodes/scriptNodes';
 import { ElementFlowPlugin } from './element-flow/ElementFlowPlugin';
 import { EmptyDocumentPlaceholder } from './EmptyDocumentPlaceholder';
@@ -54,6 +55,7 @@ const initialConfig: InitialConfigType = {
 };
 
 export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
+  const t = useT();
   const style = { '--script-font-size': `${props.fontSize ?? CONFIG.DEFAULT_FONT_SIZE}px` } as CSSProperties;
   const className = [
     'script-editor',
@@ -67,7 +69,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
       <div className={className} style={style}>
         <StickyOutlineHeader visible={props.outlinesVisible !== false} />
         <RichTextPlugin
-          contentEditable={<ContentEditable className="script-editor__content" spellCheck aria-label="Script" />}
+          contentEditable={<ContentEditable className="script-editor__content" spellCheck aria-label={t('pageTitles.script')} />}
           ErrorBoundary={LexicalErrorBoundary}
         />
         <EmptyDocumentPlaceholder />

@@ -10,10 +10,20 @@ import { translate } from './translate';
 const defaultStorage = bridgeKeyValueStore();
 
 export function LocaleProvider({ children, storage = defaultStorage }: { children: ReactNode; storage?: KeyValueStore }): JSX.Element {
+  const locale = useLocaleStore((state) => state.locale);
   useEffect(() => {
     void startLocale(storage, navigator.language);
   }, [storage]);
+  // The page's own language follows the interface's (screen readers, hyphenation, the choice of CJK glyphs).
+  useEffect(() => {
+    document.documentElement.lang = locale;
+  }, [locale]);
   return <>{children}</>;
+}
+
+/** The start language settled before the first render (main.tsx awaits it). */
+export function startInterfaceLocale(storage: KeyValueStore = defaultStorage): Promise<void> {
+  return startLocale(storage, navigator.language, document.documentElement.getAttribute('lang'));
 }
 
 /** The language in use and the way to change it. */

@@ -1,5 +1,5 @@
 // The localisation layer: every text the writer sees comes through here.
-export { LocaleProvider, onLocaleChange, useClientLocale, useT } from './LocaleProvider';
+export { LocaleProvider, onLocaleChange, startInterfaceLocale, useClientLocale, useT } from './LocaleProvider';
 export { t } from './localeStore';
 export { LANGUAGES, type LanguageCode } from './languages';
 export { formatRelativeTime } from './relativeTime';

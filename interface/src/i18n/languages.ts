@@ -1,19 +1,21 @@
-// The interface languages in menu order, and the choice of the language at start.
+// The interface languages in menu order (with the country whose flag the menu shows), and the choice of the
+// language at start.
 
 export const LANGUAGES = [
-  { code: 'en', label: 'English', dateLocale: 'en-US', flag: '🇬🇧' },
-  { code: 'ru', label: 'Русский', dateLocale: 'ru', flag: '🇷🇺' },
-  { code: 'es', label: 'Español', dateLocale: 'es', flag: '🇪🇸' },
-  { code: 'fr', label: 'Français', dateLocale: 'fr', flag: '🇫🇷' },
-  { code: 'zh', label: '中文', dateLocale: 'zh-CN', flag: '🇨🇳' },
-  { code: 'tr', label: 'Türkçe', dateLocale: 'tr', flag: '🇹🇷' },
-  { code: 'de', label: 'Deutsch', dateLocale: 'de', flag: '🇩🇪' },
-  { code: 'pt', label: 'Português', dateLocale: 'pt-BR', flag: '🇧🇷' },
+  { code: 'en', label: 'English', dateLocale: 'en-US', flag: 'gb' },
+  { code: 'ru', label: 'Русский', dateLocale: 'ru', flag: 'ru' },
+  { code: 'es', label: 'Español', dateLocale: 'es', flag: 'es' },
+  { code: 'fr', label: 'Français', dateLocale: 'fr', flag: 'fr' },
+  { code: 'zh', label: '中文', dateLocale: 'zh-CN', flag: 'cn' },
+  { code: 'tr', label: 'Türkçe', dateLocale: 'tr', flag: 'tr' },
+  { code: 'de', label: 'Deutsch', dateLocale: 'de', flag: 'de' },
+  { code: 'pt', label: 'Português', dateLocale: 'pt-BR', flag: 'br' },
 ] as const;
 
 export type LanguageCode = (typeof LANGUAGES)[number]['code'];
 
 export const DEFAULT_LANGUAGE: LanguageCode = 'en';
+// The engine reads the same key to write the language onto the page it serves (engine/bridge/PageStartValues.cpp).
 export const LANGUAGE_STORAGE_KEY = 'varlune_lang';
 export const LOCALE_CHANGE_EVENT = 'varlune:locale-change';
 

@@ -100,15 +100,42 @@ export async function setLocale(code: LanguageCode, storage: KeyValueStore): Pro
   window.dispatchEvent(new CustomEvent(LOCALE_CHANGE_EVENT, { detail: code }));
 }
 
-/** The language at start (stored or detected); its table begins loading at once. */
-export async function startLocale(storage: KeyValueStore, systemTag: string | undefined): Promise<void> {
-  const { code, store } = startLanguage(await storage.get(LANGUAGE_STORAGE_KEY), systemTag);
-  if (store) await storage.set(LANGUAGE_STORAGE_KEY, code).catch(() => undefined);
-  if (code === useLocaleStore.getState().locale) return;
-  try {
-    const table = await loadTable(code);
-    useLocaleStore.setState({ locale: code, table });
-  } catch (error) {
-    console.error('[LocaleProvider] Failed to load locale bundle:', error);
-  }
+// How long the first render waits for the stored language before it goes on with the detected one.
+const START_WAIT_MS = 500;
+
+let started: Promise<void> | null = null;
+
+/**
+ * The language at start, once per page: the language the program wrote onto the page when it served it (the stored
+ * one), else the stored or detected one read over the bridge; its table is loaded before this settles, so the first
+ * render is already in that language. A store that does not answer within the page-start wait counts as empty.
+ */
+export function startLocale(storage: KeyValueStore, systemTag: string | undefined, served: string | null = null): Promise<void> {
+  started ??= (async () => {
+    let code: LanguageCode;
+    if (isLanguageCode(served)) {
+      code = served;
+    } else {
+      const stored = await Promise.race([
+        storage.get(LANGUAGE_STORAGE_KEY),
+        new Promise<null>((resolve) => setTimeout(() => resolve(null), START_WAIT_MS)),
+      ]);
+      const start = startLanguage(stored, systemTag);
+      code = start.code;
+      if (start.store) await storage.set(LANGUAGE_STORAGE_KEY, code).catch(() => undefined);
+    }
+    if (code === useLocaleStore.getState().locale) return;
+    try {
+      const table = await loadTable(code);
+      useLocaleStore.setState({ locale: code, table });
+    } catch (error) {
+      console.error('[LocaleProvider] Failed to load locale bundle:', error);
+    }
+  })();
+  return started;
+}
+
+/** Forgets the start (tests). */
+export function resetLocaleStart(): void {
+  started = null;
 }

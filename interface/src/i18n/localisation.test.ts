@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { english } from './en';
 import { startLanguage } from './languages';
-import { loadTable, setLocale, setTableLoaders, t, useLocaleStore } from './localeStore';
+import { loadTable, resetLocaleStart, setLocale, setTableLoaders, startLocale, t, useLocaleStore } from './localeStore';
 import { translate } from './translate';
 import type { KeyValueStore } from '../stores/keyValueStore';
 
@@ -61,5 +61,31 @@ describe('texts', () => {
     expect(useLocaleStore.getState().locale).toBe('en');
     expect(errors).toHaveBeenCalledWith('[LocaleProvider] Failed to switch locale:', expect.any(Error));
     errors.mockRestore();
+  });
+});
+
+describe('start', () => {
+  afterEach(() => {
+    setTableLoaders({});
+    resetLocaleStart();
+    useLocaleStore.setState({ locale: 'en', table: english });
+  });
+
+  it('takes the language the page was served in without asking the store, and starts only once', async () => {
+    setTableLoaders({ de: async () => ({ common: { save: 'Speichern' } }), fr: async () => ({}) });
+    const storage = { get: vi.fn(async () => 'fr'), set: vi.fn(async () => undefined) };
+    await startLocale(storage, 'en-US', 'de');
+    await startLocale(storage, 'en-US', 'fr');
+    expect(useLocaleStore.getState().locale).toBe('de');
+    expect(t('common.save')).toBe('Speichern');
+    expect(storage.get).not.toHaveBeenCalled();
+  });
+
+  it('without a served language, reads the store, detects when it is empty, and keeps the result', async () => {
+    setTableLoaders({ pt: async () => ({ common: { save: 'Salvar' } }) });
+    const storage = memoryStorage();
+    await startLocale(storage, 'pt-BR', null);
+    expect(useLocaleStore.getState().locale).toBe('pt');
+    expect(storage.writes).toEqual([['varlune_lang', 'pt']]);
   });
 });

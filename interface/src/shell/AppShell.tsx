@@ -3,6 +3,7 @@
 import { useEffect, useRef, type JSX } from 'react';
 import { useUIStore } from '../stores/UIStore';
 import { DesktopLayout } from './DesktopLayout';
+import { EngineUnreachableNotice } from './EngineUnreachableNotice';
 import { LayoutSkeleton } from './LayoutSkeleton';
 import { NarrowLayout } from './NarrowLayout';
 import { usePageTitle } from './pageTitle';
@@ -64,6 +65,7 @@ export function AppShell(): JSX.Element {
       {dialogs.map((Dialog, index) => (
         <Dialog key={index} />
       ))}
+      <EngineUnreachableNotice />
     </>
   );
   // A registration made after the first render remounts the shell, so registered hooks keep a stable call order.

@@ -26,12 +26,16 @@ export function cloudUnavailable() {
 /**
  * Starts the stand-in; resolves with its `url`, publishable `apiKey`, `adminDsn` (a superuser connection, for changes
  * behind the API's back) and `stop()`. With `mailDir`, sign-ups wait
- * for their confirmation link and every email is written to that folder (read them with `emailLink`).
+ * for their confirmation link and every email is written to that folder (read them with `emailLink`); with
+ * `feedbackDir`, the feedback endpoint (POST /feedback/<form id>) stores each submission there.
  */
-export async function startCloud({ mailDir } = {}) {
+export async function startCloud({ mailDir, feedbackDir } = {}) {
   const env = { ...process.env };
   if (mailDir !== undefined) {
     env.VARLUNE_CLOUD_STANDIN_ARGS = `${env.VARLUNE_CLOUD_STANDIN_ARGS ?? ''} --confirm-email on --mail-dir ${mailDir}`;
+  }
+  if (feedbackDir !== undefined) {
+    env.VARLUNE_CLOUD_STANDIN_ARGS = `${env.VARLUNE_CLOUD_STANDIN_ARGS ?? ''} --feedback-dir ${feedbackDir}`;
   }
   const child = spawn(
     'bash',

@@ -9,6 +9,7 @@ import { backupMethods } from './backup';
 import { charactersMethods } from './characters';
 import { connectionMethods } from './connection';
 import { configMethods, engineMethods } from './engine';
+import { feedbackMethods } from './feedback';
 import { identityMethods } from './identity';
 import { interchangeMethods } from './interchange';
 import { locationsMethods } from './locations';
@@ -53,6 +54,7 @@ export const engineAreas = {
   versions: versionsMethods,
   backup: backupMethods,
   sync: syncMethods,
+  feedback: feedbackMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -76,6 +78,7 @@ export type {
   AppUser, UserState, Outcome, Failure, ProfileErrorCode, SignInResult, SignUpResult, CallbackResult,
 } from './auth';
 export type { ConnectionState } from './connection';
+export type { FeedbackOutcome, FeedbackStatus } from './feedback';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';
 export type { LoadedScript, LoadedScene, ScriptSaved, SupersededSave, RestoreOutcome } from './scripts';

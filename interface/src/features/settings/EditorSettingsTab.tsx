@@ -86,6 +86,9 @@ const FONT_SIZES = Array.from(
   (_, index) => CONFIG.MIN_FONT_SIZE + index,
 );
 
+/** A size as the list shows it ("16px"): the unit is written the same in every language. */
+const pixels = (size: number) => `${size}px`;
+
 const PREVIEW_LINES = ['heading', 'action', 'character', 'parenthetical', 'dialogue'] as const;
 
 function FontSizeCard(): JSX.Element {
@@ -118,10 +121,10 @@ function FontSizeCard(): JSX.Element {
           onChange={(event) => setSize(Number(event.target.value))}
         >
           {/* A stored size outside the range is shown as stored (the record accepts more than the slider). */}
-          {!FONT_SIZES.includes(size) && <option value={String(size)}>{size}px</option>}
+          {!FONT_SIZES.includes(size) && <option value={String(size)}>{pixels(size)}</option>}
           {FONT_SIZES.map((value) => (
             <option key={value} value={String(value)}>
-              {value}px
+              {pixels(value)}
             </option>
           ))}
         </select>

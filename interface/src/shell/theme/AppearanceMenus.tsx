@@ -3,7 +3,9 @@ import type { JSX } from 'react';
 import { MenuRadioGroup, MenuRadioItem, MenuSub, MenuSubContent, MenuSubTrigger } from '../../components/Menu';
 import { LANGUAGES, useClientLocale, useT, type LanguageCode } from '../../i18n';
 import { isThemeChoice, setThemeChoice, useThemeStore } from './themeStore';
+import { LanguageFlag } from './LanguageFlag';
 import { themeStorage } from './ThemeProvider';
+import './appearance.css';
 
 export function ThemeSubmenu(): JSX.Element {
   const t = useT();
@@ -37,7 +39,10 @@ export function LanguageSubmenu(): JSX.Element {
         <MenuRadioGroup value={locale} onValueChange={(code) => void setLocale(code as LanguageCode)}>
           {LANGUAGES.map((language) => (
             <MenuRadioItem key={language.code} value={language.code}>
-              <span aria-hidden="true">{language.flag}</span> {language.label}
+              <span className="language-choice">
+                <LanguageFlag country={language.flag} />
+                <span lang={language.code}>{language.label}</span>
+              </span>
             </MenuRadioItem>
           ))}
         </MenuRadioGroup>

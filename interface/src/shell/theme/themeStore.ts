@@ -1,16 +1,20 @@
 // The appearance: the writer's choice ("light", "dark" or "system", kept under "theme" in the local key-value store)
 // and what it resolves to. "system" follows the operating system's dark-mode preference while the program runs.
 //
-// The key-value store answers over the bridge, which is too late for the first paint; so the last choice is also
-// mirrored in the page's own storage and read synchronously before React renders (no flash of the wrong
-// appearance). The key-value store stays the truth: its answer corrects the mirror.
+// The key-value store answers over the bridge, which is too late for the first paint. So the program writes the
+// stored choice onto the page it serves (data-theme-choice on <html>), where an inline script in the page's head
+// resolves it before anything is drawn; the last choice is also mirrored in the page's own storage for a page
+// that comes from elsewhere (the development server, the offline cache). The key-value store stays the truth: its
+// answer corrects both.
 import { create } from 'zustand';
 import type { KeyValueStore } from '../../stores/keyValueStore';
 
 export type ThemeChoice = 'light' | 'dark' | 'system';
 export type Appearance = 'light' | 'dark';
 
+// The engine reads the same key to write the choice onto the page it serves (engine/bridge/PageStartValues.cpp).
 export const THEME_KEY = 'theme';
+// Also read by the inline script of index.html, which cannot import it.
 const MIRROR_KEY = 'varlune_theme';
 const DARK_QUERY = '(prefers-color-scheme: dark)';
 
@@ -67,9 +71,13 @@ function show(choice: ThemeChoice): void {
   applyAppearance(appearance);
 }
 
-/** Before the first paint: the mirrored choice, resolved against the system preference. */
+/**
+ * Before the first render: the choice the program wrote onto the page when it served it (the page's inline script
+ * has already applied it), else the mirrored one, resolved against the system preference.
+ */
 export function applyInitialTheme(): void {
-  const choice = readMirror();
+  const served = document.documentElement.getAttribute('data-theme-choice');
+  const choice = isThemeChoice(served) ? served : readMirror();
   const appearance = resolveAppearance(choice, systemPrefersDark());
   useThemeStore.setState({ choice, appearance });
   document.documentElement.dataset.theme = appearance;

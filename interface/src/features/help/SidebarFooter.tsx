@@ -1,0 +1,23 @@
+// The main sidebar's footer: the help box and the feedback form.
+import type { JSX } from 'react';
+import { IconButton } from '../../components/IconButton';
+import { useT } from '../../i18n';
+import { useHelpDialogs } from './helpDialogs';
+import { FeedbackIcon, HelpIcon } from './helpIcons';
+
+export function SidebarFooter(): JSX.Element {
+  const t = useT();
+  const { setFeedbackOpen, setHelpOpen } = useHelpDialogs();
+  return (
+    <div className="sidebar-footer-actions">
+      <IconButton label={t('mainSidebar.footer.help')} icon={<HelpIcon />} tooltipSide="top" data-testid="footer-help" onClick={() => setHelpOpen(true)} />
+      <IconButton
+        label={t('mainSidebar.footer.feedback')}
+        icon={<FeedbackIcon />}
+        tooltipSide="top"
+        data-testid="footer-feedback"
+        onClick={() => setFeedbackOpen(true)}
+      />
+    </div>
+  );
+}
