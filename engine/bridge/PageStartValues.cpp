@@ -1,14 +1,16 @@
 #include "engine/bridge/PageStartValues.hpp"
 
+#include "engine/config/Configuration.hpp"
+
 #include <future>
 #include <memory>
 
 namespace varlune::bridge {
 namespace {
 
-// The interface's keys for the two values (interface/src/shell/theme/themeStore.ts, interface/src/i18n/languages.ts).
-constexpr std::string_view kThemeKey = "theme";
-constexpr std::string_view kLanguageKey = "varlune_lang";
+// The interface keeps the two values under these keys of the local key-value store.
+constexpr std::string_view kThemeKey = config::THEME_STORAGE_KEY;
+constexpr std::string_view kLanguageKey = config::LANGUAGE_STORAGE_KEY;
 
 bool isTheme(const std::string& value) { return value == "light" || value == "dark" || value == "system"; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/bridge/Engine.hpp"
+#include "engine/config/Configuration.hpp"
 
 #include <chrono>
 #include <string>
@@ -11,7 +12,7 @@
 namespace varlune::bridge {
 
 // A busy loop must not hold the page back longer than this; the page then starts from what it knows itself.
-inline constexpr std::chrono::milliseconds kPageStartWait{500};
+inline constexpr std::chrono::milliseconds kPageStartWait{config::PAGE_START_WAIT_MS};
 
 struct PageStartValues {
   std::string theme;     // "light", "dark", "system", or empty when nothing valid is stored

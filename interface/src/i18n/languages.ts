@@ -1,6 +1,8 @@
 // The interface languages in menu order (with the country whose flag the menu shows), and the choice of the
 // language at start.
 
+import { CONFIG } from '../config/configuration';
+
 export const LANGUAGES = [
   { code: 'en', label: 'English', dateLocale: 'en-US', flag: 'gb' },
   { code: 'ru', label: 'Русский', dateLocale: 'ru', flag: 'ru' },
@@ -15,8 +17,8 @@ export const LANGUAGES = [
 export type LanguageCode = (typeof LANGUAGES)[number]['code'];
 
 export const DEFAULT_LANGUAGE: LanguageCode = 'en';
-// The engine reads the same key to write the language onto the page it serves (engine/bridge/PageStartValues.cpp).
-export const LANGUAGE_STORAGE_KEY = 'varlune_lang';
+// The engine reads the same key to write the language onto the page it serves.
+export const LANGUAGE_STORAGE_KEY = CONFIG.LANGUAGE_STORAGE_KEY;
 export const LOCALE_CHANGE_EVENT = 'varlune:locale-change';
 
 export function isLanguageCode(value: unknown): value is LanguageCode {

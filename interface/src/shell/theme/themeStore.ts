@@ -7,13 +7,14 @@
 // that comes from elsewhere (the development server, the offline cache). The key-value store stays the truth: its
 // answer corrects both.
 import { create } from 'zustand';
+import { CONFIG } from '../../config/configuration';
 import type { KeyValueStore } from '../../stores/keyValueStore';
 
 export type ThemeChoice = 'light' | 'dark' | 'system';
 export type Appearance = 'light' | 'dark';
 
-// The engine reads the same key to write the choice onto the page it serves (engine/bridge/PageStartValues.cpp).
-export const THEME_KEY = 'theme';
+// The engine reads the same key to write the choice onto the page it serves.
+export const THEME_KEY = CONFIG.THEME_STORAGE_KEY;
 // Also read by the inline script of index.html, which cannot import it.
 const MIRROR_KEY = 'varlune_theme';
 const DARK_QUERY = '(prefers-color-scheme: dark)';
