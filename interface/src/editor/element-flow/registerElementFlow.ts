@@ -1,7 +1,8 @@
 // The element flow of the script editor: Enter, Tab and Shift+Tab between screenplay elements, outline markers and
-// outline keys, page-break deletion, Escape, paste, and the blocking of drag and drop. Each rule is registered on
-// its own; this function puts them on one editor and returns one teardown.
+// outline keys, page-break deletion, Escape, Ctrl+Home and Ctrl+End, paste, and the blocking of drag and drop. Each
+// rule is registered on its own; this function puts them on one editor and returns one teardown.
 import { mergeRegister, type LexicalEditor } from 'lexical';
+import { registerDocumentEdgeKeys } from './documentEdgeKeys';
 import { registerDragAndDropBlock } from './dragAndDrop';
 import { registerEnterKey } from './enterKey';
 import { registerEscapeKey } from './escapeKey';
@@ -26,6 +27,7 @@ export function registerElementFlow(editor: LexicalEditor, options: ElementFlowO
     registerOutlineKeys(editor),
     registerPageBreakDeletion(editor),
     registerEscapeKey(editor, options.onEscape),
+    registerDocumentEdgeKeys(editor),
     registerPaste(editor),
     registerDragAndDropBlock(editor),
   );
