@@ -17,6 +17,9 @@ constexpr const char* kPrefix = "[Auth]";
 constexpr std::size_t kMinimumPasswordLength = 6;
 constexpr std::size_t kMaximumPasswordLength = 1024;
 constexpr std::size_t kRefreshTokenBytes = 32;
+// How long a spent refresh token still refreshes its session, as the hosted auth service allows: a client whose
+// refresh answer was lost can try again with the token it still holds. After that, presenting it ends the session.
+constexpr int kRefreshTokenReuseSeconds = 10;
 
 // The user as Supabase Auth describes it.
 constexpr const char* kUserJson =
@@ -329,9 +332,10 @@ void refreshGrant(Services& services, const nlohmann::json& body, httplib::Respo
   bool done = services.database.transaction(
       [&](Connection& connection) {
         SqlResult row = connection.exec(
-            "select user_id::text, session_id::text, revoked from auth.refresh_tokens where token_hash = $1 "
-            "for update",
-            {crypto::sha256Hex(token)});
+            "select user_id::text, session_id::text, revoked, "
+            "coalesce(revoked and revoked_at > now() - make_interval(secs => $2::int), false) from auth.refresh_tokens "
+            "where token_hash = $1 for update",
+            {crypto::sha256Hex(token), std::to_string(kRefreshTokenReuseSeconds)});
         if (!row.success()) {
           failure = row.error();
           return false;
@@ -341,6 +345,13 @@ void refreshGrant(Services& services, const nlohmann::json& body, httplib::Respo
         }
         std::string userId = *row.rows()[0][0];
         std::string sessionId = *row.rows()[0][1];
+        if (*row.rows()[0][3] == "t") {
+          // Spent a moment ago: the answer to that refresh was probably lost (the program ended, the connection
+          // dropped). The same holder asks again, so the session goes on with a new token.
+          log::info(kPrefix, "A refresh token spent moments ago was presented again; issuing the session anew");
+          verdict = Verdict::Issued;
+          return issueSession(services, connection, userId, sessionId, session, failure);
+        }
         if (*row.rows()[0][2] == "t") {
           // A spent token again: whoever holds this session's tokens can no longer be trusted.
           verdict = Verdict::Reused;
@@ -349,7 +360,7 @@ void refreshGrant(Services& services, const nlohmann::json& body, httplib::Respo
           return reuseHandled;
         }
         SqlResult spent =
-            connection.exec("update auth.refresh_tokens set revoked = true where token_hash = $1",
+            connection.exec("update auth.refresh_tokens set revoked = true, revoked_at = now() where token_hash = $1",
                             {crypto::sha256Hex(token)});
         if (!spent.success()) {
           failure = spent.error();

@@ -52,16 +52,19 @@ create table if not exists auth.sessions (
 );
 create index if not exists sessions_user_idx on auth.sessions (user_id);
 
--- Refresh tokens are kept only as SHA-256 digests. A token is spent when used; presenting a spent token again ends
--- its whole session (a stolen token is then worthless to both holders).
+-- Refresh tokens are kept only as SHA-256 digests. A token is spent when used; presenting a spent token again a few
+-- seconds later still refreshes (its answer may have been lost), after that it ends its whole session (a stolen token
+-- is then worthless to both holders).
 create table if not exists auth.refresh_tokens (
   id bigserial primary key,
   token_hash text not null unique,
   user_id uuid not null references auth.users (id) on delete cascade,
   session_id uuid not null references auth.sessions (id) on delete cascade,
   revoked boolean not null default false,
+  revoked_at timestamptz,
   created_at timestamptz not null default now()
 );
+alter table auth.refresh_tokens add column if not exists revoked_at timestamptz;
 create index if not exists refresh_tokens_session_idx on auth.refresh_tokens (session_id);
 
 -- The one-time tokens of emailed links (confirm a sign-up, reset a password), kept as SHA-256 digests.

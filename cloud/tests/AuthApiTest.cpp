@@ -1,10 +1,13 @@
 // Accounts and sessions over HTTP against the stand-in and a real PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "cloud/standin/Crypto.hpp"
+#include "cloud/standin/Database.hpp"
 #include "cloud/standin/Gateway.hpp"
 #include "cloud/standin/Jwt.hpp"
 #include "cloud/tests/CloudClient.hpp"
@@ -65,7 +68,7 @@ TEST(AuthApi, SignUpSignInAndWrongCredentials) {
   EXPECT_EQ(client.signUp("six-" + account.email, "123456").status, 200);
 }
 
-TEST(AuthApi, RefreshTokensRotateAndASpentTokenEndsTheSession) {
+TEST(AuthApi, RefreshTokensRotateAndASpentTokenEndsTheSessionPastTheReuseWindow) {
   CloudClient client;
   Account account = client.createAccount("ben");
   ASSERT_FALSE(account.id.empty());
@@ -81,7 +84,19 @@ TEST(AuthApi, RefreshTokensRotateAndASpentTokenEndsTheSession) {
   EXPECT_EQ(unknown.status, 400);
   EXPECT_EQ(unknown.body["error_code"], "refresh_token_not_found");
 
-  // The spent token again: refused, and the whole session ends with it.
+  // The spent token again at once (its answer was lost): the session goes on with new tokens.
+  Reply retried = client.refresh(account.refreshToken);
+  ASSERT_EQ(retried.status, 200) << retried.text;
+  EXPECT_NE(retried.body["refresh_token"], newRefresh);
+  EXPECT_EQ(client.send("GET", "/auth/v1/user", "", retried.body["access_token"]).status, 200);
+
+  // Past the reuse window the spent token is refused, and the whole session ends with it.
+  Connection admin(PQconnectdb(environmentValue("VARLUNE_CLOUD_ADMIN_DSN").c_str()));
+  ASSERT_TRUE(admin.healthy());
+  ASSERT_TRUE(admin.exec("update auth.refresh_tokens set revoked_at = now() - interval '1 minute' "
+                         "where user_id = $1::uuid and revoked",
+                         {SqlValue(account.id)})
+                  .success());
   Reply reused = client.refresh(account.refreshToken);
   EXPECT_EQ(reused.status, 400);
   EXPECT_EQ(reused.body["error_code"], "refresh_token_already_used");

@@ -59,6 +59,9 @@ AuthService::AuthService(Scheduler& scheduler, EventSink& events, CloudAuthApi& 
     forgetCachedUser();
     becomeAnonymous("SIGNED_OUT");
   });
+  session_.onMemoryOnly([this, alive] {
+    if (alive.lock()) notifyMemoryOnly();
+  });
   session_.onRefreshed([this, alive](const nlohmann::json& cloudUser) {
     if (!alive.lock() || !authenticated_ || !validated_) return;
     AppUser user = AppUser::fromCloudUser(cloudUser, scheduler_.nowMs());
@@ -135,7 +138,7 @@ void AuthService::announce(const std::string& event, const Json& user, bool auth
 bool AuthService::keepSession(const nlohmann::json& answerBody) {
   auto tokens = SessionTokens::fromAnswer(answerBody, scheduler_.nowMs());
   if (!tokens) return false;
-  if (!session_.adopt(*tokens)) notifyMemoryOnly();
+  session_.adopt(*tokens);
   return true;
 }
 
@@ -169,17 +172,21 @@ void AuthService::resolveStartUp() {
     becomeAnonymous(nullptr);
     return finishStartUp();
   }
-  const auto& tokens = session_.current();
-  if (!tokens) {
-    if (cachedUser()) {
-      log::info(kPrefix, "Session expired, clearing stale cache");
-      forgetCachedUser();
+  std::weak_ptr<bool> alive = alive_;
+  session_.load([this, alive] {
+    if (!alive.lock()) return;
+    const auto& tokens = session_.current();
+    if (!tokens) {
+      if (cachedUser()) {
+        log::info(kPrefix, "Session expired, clearing stale cache");
+        forgetCachedUser();
+      }
+      becomeAnonymous(nullptr);
+      return finishStartUp();
     }
-    becomeAnonymous(nullptr);
-    return finishStartUp();
-  }
-  if (!session_.persistent()) notifyMemoryOnly();
-  validateAtStart(tokens->accessToken, true);
+    if (!session_.persistent()) notifyMemoryOnly();
+    validateAtStart(tokens->accessToken, true);
+  });
 }
 
 void AuthService::validateAtStart(const std::string& token, bool mayRefresh) {
@@ -485,7 +492,7 @@ void AuthService::completeCallback(const std::string& query, const std::string& 
                        AppUser user = AppUser::fromCloudUser(answer.body, scheduler_.nowMs());
                        SessionTokens tokens{link.accessToken, link.refreshToken, link.expiresAtMs, user.id};
                        if (tokens.expiresAtMs == 0) tokens.expiresAtMs = scheduler_.nowMs() + 3600 * 1000;
-                       if (!session_.adopt(tokens)) notifyMemoryOnly();
+                       session_.adopt(tokens);
                        const bool recovery = link.recovery();
                        becomeAccount(user, recovery ? "PASSWORD_RECOVERY" : "SIGNED_IN", true);
                        recovery_ = recovery;

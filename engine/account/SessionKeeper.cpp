@@ -13,6 +13,11 @@ constexpr const char* kPrefix = "[Auth]";
 // The service's verdicts that mean the refresh token will never work again.
 bool refusedForGood(const CloudAnswer& answer) { return answer.answered && answer.status >= 400 && answer.status < 500; }
 
+// The refresh token was valid once and has been spent.
+bool alreadyUsed(const CloudAnswer& answer) {
+  return answer.errorCode == "refresh_token_already_used";
+}
+
 }  // namespace
 
 std::string SessionTokens::toText() const {
@@ -57,58 +62,84 @@ std::optional<SessionTokens> SessionTokens::fromAnswer(const nlohmann::json& bod
 
 SessionKeeper::SessionKeeper(Scheduler& scheduler, CloudAuthApi& api,
                              std::function<std::unique_ptr<SecretStore>()> openStore)
-    : scheduler_(scheduler), api_(api), openStore_(std::move(openStore)) {}
+    // A keyring call gets the time any other request of the account gets.
+    : scheduler_(scheduler), api_(api), worker_(scheduler, std::move(openStore), config::REQUEST_TIMEOUT_MS) {}
 
 SessionKeeper::~SessionKeeper() {
   alive_.reset();
   if (timer_ != 0) scheduler_.cancel(timer_);
 }
 
-SecretStore& SessionKeeper::store() {
-  if (!store_) store_ = openStore_ ? openStore_() : std::make_unique<MemorySecretStore>();
-  return *store_;
+void SessionKeeper::openStore() {
+  if (opening_) return;
+  opening_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  worker_.open([this, alive](Result<bool> persistent) {
+    if (!alive.lock()) return;
+    persistent_ = persistent && persistent.value();
+    if (!persistent) log::error(kPrefix, "Could not open the secret store:", persistent.error());
+  });
 }
 
-bool SessionKeeper::persistent() { return store().persistent(); }
-
-const std::optional<SessionTokens>& SessionKeeper::current() {
-  if (!loaded_) {
-    loaded_ = true;
-    auto stored = store().load(kSessionSecretName);
+void SessionKeeper::load(std::function<void()> done) {
+  if (loading_ == Loading::Done) return done();
+  loadWaiters_.push_back(std::move(done));
+  if (loading_ == Loading::Running) return;
+  loading_ = Loading::Running;
+  openStore();  // answered before the read: the worker keeps the order of the calls
+  std::weak_ptr<bool> alive = alive_;
+  const std::uint64_t generation = generation_;
+  worker_.load(kSessionSecretName, [this, alive, generation](Result<std::optional<std::string>> stored) {
+    if (!alive.lock() || loading_ == Loading::Done) return;  // a sign-in or sign-out since has said what is current
     if (!stored) {
       log::error(kPrefix, "Could not read the stored session:", stored.error());
-    } else if (stored.value()) {
+    } else if (stored.value() && generation == generation_) {
       tokens_ = SessionTokens::fromText(*stored.value());
       if (!tokens_) log::warn(kPrefix, "The stored session is unreadable; ignoring it");
     }
-    if (tokens_) scheduleRefresh();
-  }
-  return tokens_;
+    finishLoad();
+  });
 }
 
-bool SessionKeeper::adopt(SessionTokens tokens) {
-  loaded_ = true;
-  bool kept = true;
-  Status saved = store().save(kSessionSecretName, tokens.toText());
-  if (!saved) {
-    // The keyring went away or refused: keep the session for this run only rather than lose the sign-in.
-    log::error(kPrefix, "Could not store the session in the Secret Service, keeping it in memory only:", saved.error());
-    store_ = std::make_unique<MemorySecretStore>();
-    (void)store_->save(kSessionSecretName, tokens.toText());
-    kept = false;
-  }
+void SessionKeeper::finishLoad() {
+  loading_ = Loading::Done;
+  if (tokens_) scheduleRefresh();
+  auto waiters = std::move(loadWaiters_);
+  loadWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
+void SessionKeeper::adopt(SessionTokens tokens, std::function<void(bool kept)> kept) {
+  ++generation_;
+  openStore();
+  const std::string text = tokens.toText();
   tokens_ = std::move(tokens);
+  if (loading_ != Loading::Done) finishLoad();  // newer than anything stored: no need to wait for the store
   scheduleRefresh();
-  return kept && store().persistent();
+  std::weak_ptr<bool> alive = alive_;
+  worker_.save(kSessionSecretName, text, [this, alive, kept = std::move(kept)](Status saved) {
+    if (!alive.lock()) return;
+    if (!saved) {
+      // The keyring went away, refused or hangs: the session stays for this run rather than lose the sign-in.
+      log::error(kPrefix, "Could not store the session in the Secret Service, keeping it in memory only:",
+                 saved.error());
+    }
+    const bool held = saved && persistent_;
+    if (!held && memoryOnly_) memoryOnly_();
+    if (kept) kept(held);
+  });
 }
 
 void SessionKeeper::clear() {
-  loaded_ = true;
+  ++generation_;
   tokens_.reset();
   if (timer_ != 0) scheduler_.cancel(timer_);
   timer_ = 0;
-  Status removed = store().remove(kSessionSecretName);
-  if (!removed) log::error(kPrefix, "Could not remove the stored session:", removed.error());
+  if (loading_ != Loading::Done) finishLoad();
+  openStore();
+  worker_.remove(kSessionSecretName, [](Status removed) {
+    if (!removed) log::error(kPrefix, "Could not remove the stored session:", removed.error());
+  });
 }
 
 void SessionKeeper::scheduleRefresh() {
@@ -128,52 +159,89 @@ void SessionKeeper::scheduleRefresh() {
 }
 
 void SessionKeeper::accessToken(TokenDone done) {
-  const auto& tokens = current();
-  if (!tokens) return done(TokenOutcome{false, {}, false, false, "no session"});
-  if (tokens->expiresAtMs - static_cast<std::int64_t>(config::TOKEN_REFRESH_MARGIN_MS) > scheduler_.nowMs()) {
-    return done(TokenOutcome{true, tokens->accessToken, false, false, {}});
-  }
-  refresh(std::move(done));
+  std::weak_ptr<bool> alive = alive_;
+  load([this, alive, done = std::move(done)]() mutable {
+    if (!alive.lock()) return;
+    if (!tokens_) return done(TokenOutcome{false, {}, false, false, "no session"});
+    if (tokens_->expiresAtMs - static_cast<std::int64_t>(config::TOKEN_REFRESH_MARGIN_MS) > scheduler_.nowMs()) {
+      return done(TokenOutcome{true, tokens_->accessToken, false, false, {}});
+    }
+    refresh(std::move(done));
+  });
 }
 
 void SessionKeeper::refresh(TokenDone done) {
   waiting_.push_back(std::move(done));
   if (refreshing_) return;  // the refresh under way answers everyone
-  const auto& tokens = current();
-  if (!tokens) {
-    auto waiting = std::move(waiting_);
-    waiting_.clear();
-    for (auto& waiter : waiting) waiter(TokenOutcome{false, {}, false, false, "no session"});
-    return;
-  }
   refreshing_ = true;
   std::weak_ptr<bool> alive = alive_;
-  const std::string spent = tokens->refreshToken;
-  api_.refresh(spent, config::REQUEST_TIMEOUT_MS, [this, alive, spent](CloudAnswer answer) {
+  load([this, alive] {
+    if (alive.lock()) startRefresh(true);
+  });
+}
+
+void SessionKeeper::answerRefresh(const TokenOutcome& outcome) {
+  refreshing_ = false;
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& waiter : waiting) waiter(outcome);
+}
+
+void SessionKeeper::endSession(const std::string& error) {
+  log::warn(kPrefix, "The service ended the session: " + error);
+  clear();
+  answerRefresh(TokenOutcome{false, {}, true, false, error});
+  if (ended_) ended_();
+}
+
+void SessionKeeper::startRefresh(bool mayReread) {
+  if (!tokens_) return answerRefresh(TokenOutcome{false, {}, false, false, "no session"});
+  std::weak_ptr<bool> alive = alive_;
+  const std::string spent = tokens_->refreshToken;
+  api_.refresh(spent, config::REQUEST_TIMEOUT_MS, [this, alive, spent, mayReread](CloudAnswer answer) {
     if (!alive.lock()) return;
-    refreshing_ = false;
-    TokenOutcome outcome;
     auto fresh = answer.ok() ? SessionTokens::fromAnswer(answer.body, scheduler_.nowMs()) : std::nullopt;
     if (!tokens_ || tokens_->refreshToken != spent) {
       // Signed out (or in again) while this refresh ran: its tokens belong to a session that is no longer ours, and
       // must not bring it back. The service ends it when the writer signs out, so nothing is left behind there.
-      outcome = TokenOutcome{false, {}, true, false, "no session"};
-    } else if (fresh) {
-      if (fresh->userId.empty() && tokens_) fresh->userId = tokens_->userId;
-      adopt(*fresh);  // stored before anyone uses it
-      outcome = TokenOutcome{true, fresh->accessToken, false, false, {}};
-      if (refreshed_ && answer.body.contains("user")) refreshed_(answer.body["user"]);
-    } else if (refusedForGood(answer)) {
-      log::warn(kPrefix, "The service ended the session: " + answer.error);
-      clear();
-      outcome = TokenOutcome{false, {}, true, false, answer.error};
-      if (ended_) ended_();
-    } else {
-      outcome = TokenOutcome{false, {}, false, answer.timedOut, answer.error.empty() ? "Refresh failed" : answer.error};
+      return answerRefresh(TokenOutcome{false, {}, true, false, "no session"});
     }
-    auto waiting = std::move(waiting_);
-    waiting_.clear();
-    for (auto& waiter : waiting) waiter(outcome);
+    if (fresh) {
+      if (fresh->userId.empty()) fresh->userId = tokens_->userId;
+      const std::string accessToken = fresh->accessToken;
+      const nlohmann::json user = answer.body.contains("user") ? answer.body["user"] : nlohmann::json();
+      // Stored before anyone uses it: a program ended now still holds the token the service expects next.
+      adopt(std::move(*fresh), [this, alive, accessToken, user](bool) {
+        if (!alive.lock()) return;
+        answerRefresh(TokenOutcome{true, accessToken, false, false, {}});
+        if (refreshed_ && !user.is_null()) refreshed_(user);
+      });
+      return;
+    }
+    if (!refusedForGood(answer)) {
+      return answerRefresh(
+          TokenOutcome{false, {}, false, answer.timedOut, answer.error.empty() ? "Refresh failed" : answer.error});
+    }
+    if (!mayReread || !alreadyUsed(answer)) return endSession(answer.error);
+    // Spent already: by another process of this profile, whose new tokens are in the store; or by a refresh of ours
+    // whose answer was lost. The stored session says which.
+    log::info(kPrefix, "The refresh token was already used; reading the stored session again");
+    const std::uint64_t generation = generation_;
+    worker_.load(kSessionSecretName, [this, alive, spent, generation,
+                                      error = answer.error](Result<std::optional<std::string>> stored) {
+      if (!alive.lock()) return;
+      if (generation != generation_) return answerRefresh(TokenOutcome{false, {}, true, false, "no session"});
+      std::optional<SessionTokens> again;
+      if (stored && stored.value()) again = SessionTokens::fromText(*stored.value());
+      if (!again || again->refreshToken == spent) return endSession(error);
+      log::info(kPrefix, "The stored session was refreshed elsewhere; carrying on with it");
+      tokens_ = std::move(again);
+      scheduleRefresh();
+      if (tokens_->expiresAtMs - static_cast<std::int64_t>(config::TOKEN_REFRESH_MARGIN_MS) > scheduler_.nowMs()) {
+        return answerRefresh(TokenOutcome{true, tokens_->accessToken, false, false, {}});
+      }
+      startRefresh(false);
+    });
   });
 }
 

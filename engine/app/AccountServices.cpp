@@ -1,6 +1,7 @@
 #include "engine/app/AccountServices.hpp"
 
 #include "engine/app/AppServices.hpp"
+#include "engine/app/QueueOwners.hpp"
 #include "engine/common/Log.hpp"
 
 #include <array>
@@ -80,6 +81,8 @@ Result<int> handOverAnonymousProjects(AppServices& app, const std::string& anony
   if (!data) return Result<int>::failure(data.error());
   store::Database& database = data.value()->store.database;
   log::info("[DB Service]", "Transferring ALL local data to account " + accountId);
+  // Changes still gathering in memory are written first, so that they are given to their owners with the rest.
+  if (auto* queue = app.changeQueue()) queue->flush();
   const std::int64_t now = app.scheduler().nowMs();
   std::vector<store::Json> movedProjects;
   int versions = 0;
@@ -130,15 +133,9 @@ Result<int> handOverAnonymousProjects(AppServices& app, const std::string& anony
         preferencesCreated = true;
       }
     }
-    // Changes the anonymous writer queued go up for this account. Set in place: an item can hold a whole script.
-    auto items = database.findFields(Collection::SyncQueue, {"id", "accountId"});
-    if (!items) throw std::runtime_error(items.error());
-    const store::Json owner{{"accountId", accountId}};
-    for (const auto& summary : items.value()) {
-      if (summary.value("accountId", std::string()) != anonymousId) continue;
-      writer.updateFieldsIf(Collection::SyncQueue, summary.value("id", std::string()), owner,
-                            store::Filter{"accountId", anonymousId});
-    }
+    // Queued changes follow their records' owners: the anonymous writer's own go up for this account, those to
+    // another account's records wait for that account. Set in place: an item can hold a whole script.
+    settleQueuedOwners(database, writer, anonymousId, accountId);
   });
   if (!outcome.status) return Result<int>::failure(outcome.status.error());
   // The queue items of the moved projects (the others are queued again by the full sync, as pending records).

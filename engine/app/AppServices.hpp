@@ -13,6 +13,7 @@
 #include "engine/app/ReplacedScripts.hpp"
 #include "engine/app/ScriptActivation.hpp"
 #include "engine/app/ScriptEdits.hpp"
+#include "engine/app/ScriptRecovery.hpp"
 #include "engine/app/ScriptSaveRoad.hpp"
 #include "engine/app/Workspace.hpp"
 #include "engine/app/versions/VersionHistory.hpp"
@@ -56,6 +57,7 @@ struct DataServices {
   versions::VersionHistory versions;
   store::backup::BackupService backup;
   ReplacedScripts replacedScripts;
+  OpenedScripts openedScripts;
 };
 
 class AppServices {

@@ -2,6 +2,7 @@
 
 #include "engine/app/AppServices.hpp"
 #include "engine/app/ConflictCopies.hpp"
+#include "engine/app/ScriptRecovery.hpp"
 #include "engine/common/Log.hpp"
 
 namespace varlune::app {
@@ -13,16 +14,19 @@ Result<std::optional<Json>> readForEditor(DataServices& data, const std::string&
   } else if (loaded) {
     data.replacedScripts.noteRead(scriptId);
   }
+  if (loaded && loaded.value()) noteOpenedScript(data, (*loaded.value())["script"]);
   return loaded;
 }
 
 Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, const std::string& content) {
   if (data.replacedScripts.refusedAtRead(scriptId)) {
     log::error("[Script Integration]", "Save of " + scriptId + " refused: its stored text cannot be read; kept as a version");
-  } else if (data.replacedScripts.replacedSinceRead(scriptId)) {
-    log::info("[Sync]", "Save of " + scriptId + " built on text replaced from the cloud: kept as a version");
   } else {
-    return data.saveRoad.saveContent(scriptId, content);
+    auto recovered = saveIntoDeletedScript(data, scriptId, content);
+    if (!recovered) return Result<Json>::failure(recovered.error());
+    if (recovered.value()) return std::move(*recovered.value());
+    if (!data.replacedScripts.replacedSinceRead(scriptId)) return data.saveRoad.saveContent(scriptId, content);
+    log::info("[Sync]", "Save of " + scriptId + " built on text replaced from the cloud: kept as a version");
   }
   auto kept = data.versions.keepText(scriptId, content, kConflictCopyTitle, std::nullopt);
   if (!kept) return Result<Json>::failure(kept.error());

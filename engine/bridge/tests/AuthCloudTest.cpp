@@ -17,6 +17,7 @@
 #include <future>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -156,6 +157,12 @@ class AuthCloudTest : public ::testing::Test {
     return account::SessionTokens::fromText(*text.value());
   }
 
+  // The engine writes the keyring off its loop: a change reaches it shortly after the call that made it.
+  bool storedTokensGone() {
+    for (int i = 0; i < 300 && storedTokens(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !storedTokens();
+  }
+
   bool keyring() { return account::openSystemSecretStore(folder) != nullptr; }
 
   std::filesystem::path folder =
@@ -200,7 +207,7 @@ TEST_F(AuthCloudTest, SignUpHandsOverTheGuestsProjectsSurvivesARestartAndSignOut
   EXPECT_EQ(signedOut["user"]["name"], "Guest");
   EXPECT_EQ(signedOut["user"]["id"], guestId);
   EXPECT_EQ(call("projects.loadTree", {{"userId", guestId}})["privateProjects"].size(), 1u);
-  EXPECT_FALSE(storedTokens());
+  EXPECT_TRUE(storedTokensGone());
   const std::string log = ::testing::internal::GetCapturedStderr();
   stop();
   std::string disk;

@@ -16,6 +16,7 @@ import {
   onEditorContentChange,
   resetScriptSaving,
   setSaveFailureNotifier,
+  setSaveRecoveredNotifier,
   setSaveSupersededNotifier,
 } from './scriptSaving';
 import { initialScriptState, useScriptStore } from './ScriptStore';
@@ -98,6 +99,25 @@ describe('content saves', () => {
     expect(failed).not.toHaveBeenCalled();
     expect(useScriptStore.getState().scenes).toEqual([]);
     setSaveSupersededNotifier(() => {});
+  });
+
+  it('hands a save whose script another device deleted meanwhile to its follower, with where the text is now', async () => {
+    const recovered = {
+      scriptId: 'script-copy', fromScriptId: 'script-a', title: 'A (recovered)', projectId: 'project-a', restoredFromTrash: false,
+    };
+    const fake = createFakeEngine();
+    fake.handle('scripts.saveContent', () =>
+      Promise.resolve({ scriptId: 'script-copy', savedAt: 1, entities: entities(['INT. KEPT']), reassignedNotes: [], recovered }));
+    setWorkspaceBridge(fake);
+    const follower = vi.fn();
+    const failed = vi.fn();
+    setSaveRecoveredNotifier(follower);
+    setSaveFailureNotifier(failed);
+    onEditorContentChange({ scriptId: 'script-a', content: 'typed while it was deleted' });
+    await settle(CONFIG.SAVE_MIN_VISIBLE_TIME);
+    expect(follower).toHaveBeenCalledWith(recovered);
+    expect(failed).not.toHaveBeenCalled();
+    setSaveRecoveredNotifier(() => {});
   });
 
   it('runs one save at a time per script and sends only the newest waiting text next', async () => {

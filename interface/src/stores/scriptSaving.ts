@@ -12,7 +12,7 @@
 // 4. Derived lists older than ones already applied for the same script (a late event) are ignored.
 // 5. A script open read-only (its stored text cannot be read) is never saved over.
 import { CONFIG } from '../config/configuration';
-import type { ScriptSaved, SupersededSave } from '../engine/api';
+import type { RecoveredScript, ScriptSaved, SupersededSave } from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry } from './projectTreeTypes';
 import { useProjectsStore } from './ProjectsStore';
@@ -39,10 +39,12 @@ interface ScriptSaveState {
 
 export type SaveFailureNotifier = (scriptId: string, error: unknown) => void;
 export type SaveSupersededNotifier = (superseded: SupersededSave) => void;
+export type SaveRecoveredNotifier = (recovered: RecoveredScript) => void;
 
 const states = new Map<string, ScriptSaveState>();
 let notifyFailure: SaveFailureNotifier = () => {};
 let notifySuperseded: SaveSupersededNotifier = () => {};
+let notifyRecovered: SaveRecoveredNotifier = () => {};
 
 /**
  * Who follows a save that the engine kept as a version because a pull had replaced the script's text (the sync
@@ -50,6 +52,14 @@ let notifySuperseded: SaveSupersededNotifier = () => {};
  */
 export function setSaveSupersededNotifier(notifier: SaveSupersededNotifier): void {
   notifySuperseded = notifier;
+}
+
+/**
+ * Who follows a save whose script another device had deleted meanwhile (the engine kept the text in the script,
+ * brought out of the trash, or in a recovered copy): the sync feature tells the writer and opens the script.
+ */
+export function setSaveRecoveredNotifier(notifier: SaveRecoveredNotifier): void {
+  notifyRecovered = notifier;
 }
 
 /** Who tells the writer that a save failed (the workspace installs a toast). */
@@ -174,7 +184,10 @@ async function runSaves(scriptId: string): Promise<void> {
       ]);
       state.failures = 0;
       if ('superseded' in saved) notifySuperseded(saved);
-      else applySavedEntities(saved);
+      else {
+        applySavedEntities(saved);
+        if (saved.recovered !== undefined) notifyRecovered(saved.recovered);
+      }
     } catch (error) {
       console.error('[Script Integration] Error saving script:', error);
       // Newer text replaces the failed one; otherwise the failed text waits for its retry.

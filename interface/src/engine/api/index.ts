@@ -81,7 +81,7 @@ export type { ConnectionState } from './connection';
 export type { FeedbackOutcome, FeedbackStatus } from './feedback';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';
-export type { LoadedScript, LoadedScene, ScriptSaved, SupersededSave, RestoreOutcome } from './scripts';
+export type { LoadedScript, LoadedScene, ScriptSaved, SupersededSave, RecoveredScript, RestoreOutcome } from './scripts';
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
 export type { VersionSummary, VersionsChanged, RestoredVersion } from './versions';

@@ -57,6 +57,20 @@ export interface ScriptSaved {
   entities: EntityLists;
   /** Notes whose scene changed with this save. */
   reassignedNotes: Array<{ id: string; sceneId: string }>;
+  /** Present when the script had been deleted on another device meanwhile: where the text was kept. */
+  recovered?: RecoveredScript;
+}
+
+/**
+ * Text saved into a script another device deleted meanwhile: the script came out of the trash with it
+ * (`restoredFromTrash`, same id), or the text went into a copy beside the deleted script (`scriptId` is the copy's).
+ */
+export interface RecoveredScript {
+  scriptId: string;
+  fromScriptId: string;
+  title: string;
+  projectId: string;
+  restoredFromTrash: boolean;
 }
 
 /**

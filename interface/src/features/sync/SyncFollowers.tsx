@@ -4,12 +4,15 @@
 // - the toasts: each failed item once, conflicts, a first sync that failed;
 // - a completed full sync, after which the project tree is read again so pulled projects appear;
 // - a pull that rewrote the open script's text, after which the editor reads it again (and a save built on the old
-//   text, which the engine kept as a version instead, is announced).
+//   text, which the engine kept as a version instead, is announced);
+// - a save into a script another device deleted meanwhile, whose text the engine kept (announced, and the editor
+//   opens the script that holds it).
 import { useEffect } from 'react';
 import { subscribeTo, type SyncStatus } from '../../engine/api';
 import { refreshOpenScript } from '../../stores/openScriptRefresh';
 import { useProjectsStore } from '../../stores/ProjectsStore';
-import { setSaveSupersededNotifier } from '../../stores/scriptSaving';
+import { loadAndActivateScript } from '../../stores/scriptActivation';
+import { setSaveRecoveredNotifier, setSaveSupersededNotifier } from '../../stores/scriptSaving';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { noteSystemNetwork, onSyncStatus, startReadingSyncStatus, stopReadingSyncStatus } from '../../stores/SyncStore';
 import { useUserStore } from '../../stores/UserStore';
@@ -20,6 +23,7 @@ import {
   announceDeletedElsewhere,
   announceFailure,
   announceFullSync,
+  announceRecovered,
   announceSupersededSave,
   announceUpdatedElsewhere,
 } from './syncToasts';
@@ -74,6 +78,17 @@ function startFollowing(): void {
   setSaveSupersededNotifier((save) => {
     announceSupersededSave(save);
     void refreshOpenScript(save.scriptId);
+  });
+  setSaveRecoveredNotifier((recovered) => {
+    announceRecovered(recovered);
+    const user = useUserStore.getState().currentUser;
+    const reload = user === null ? Promise.resolve() : useProjectsStore.getState().loadProjectsFromDB(user.id);
+    // The editor follows its text into the copy (a script restored from the trash keeps its id and stays open).
+    void reload.then(() => {
+      const { activeScriptId } = useScriptStore.getState();
+      if (recovered.restoredFromTrash || (activeScriptId !== null && activeScriptId !== recovered.fromScriptId)) return;
+      void loadAndActivateScript(recovered.scriptId);
+    });
   });
   subscribeTo(bridge, 'sync.fullSync', (event) => {
     announceFullSync(event);

@@ -3,7 +3,7 @@
 // before that update (kept as a version), and a first sync that could not reach the cloud.
 import { CONFIG } from '../../config/configuration';
 import { toast } from '../../components/toast';
-import type { SupersededSave, SyncConflict, SyncFailedItem, SyncFullSyncEvent } from '../../engine/api';
+import type { RecoveredScript, SupersededSave, SyncConflict, SyncFailedItem, SyncFullSyncEvent } from '../../engine/api';
 import { loadAndActivateScript } from '../../stores/scriptActivation';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
@@ -54,6 +54,13 @@ export function announceSupersededSave(save: SupersededSave): void {
     description: 'sync.latestEditsKept',
     duration: CONFIG.SYNC_FAILURE_TOAST_MS,
     action: { label: 'sync.showHistory', onClick: () => void showHistoryOf(save.scriptId) },
+  });
+}
+
+/** Text saved into a script another device deleted meanwhile: where it is now. */
+export function announceRecovered(recovered: RecoveredScript): void {
+  toast.warning([recovered.restoredFromTrash ? 'sync.restoredWithYourText' : 'sync.keptInRecoveredCopy', { value: recovered.title }], {
+    duration: CONFIG.SYNC_FAILURE_TOAST_MS,
   });
 }
 
