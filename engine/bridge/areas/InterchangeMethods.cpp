@@ -154,7 +154,10 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
                   {"content", file->bytes}};
     };
   };
-  table.addSync("interchange.exportFountain", kExportParams, textExport(interchange::exportFountainFile));
+  table.addSync("interchange.exportFountain", kExportParams,
+                textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page) {
+                  return interchange::exportFountainFile(document, title, page);
+                }));
   table.addSync("interchange.exportFdx", kExportParams, textExport(interchange::exportFdxFile));
 
   // The PDF is drawn on the worker; `saved` stays false because the engine hands the bytes back and the
