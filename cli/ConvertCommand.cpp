@@ -1,7 +1,8 @@
-// varlune-cli convert IN OUT [--title-page FILE.json]: reads a script in the format of IN's extension and writes it
+// varlune-cli convert IN OUT [--title-page FILE.json] [--industry] [--a4] [--contd]: reads a script in the format of IN's extension and writes it
 // in the format of OUT's, with the title page of FILE.json (an object with the seven title-page fields) when given.
-// Any failure is one line on standard error and exit status 1, and leaves OUT as it was. What a reader skipped or
-// changed (an unknown Final Draft paragraph type, ...) is reported as warning lines on standard error.
+// Without --title-page, the title page the input file carries (a Fountain title block) is the one written. Any
+// failure is one line on standard error and exit status 1, and leaves OUT as it was. The reader's import report
+// (what it skipped, changed or keeps in another form) is printed as warning lines on standard error.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -53,7 +54,9 @@ Result<interchange::TitlePage> readTitlePage(const std::string& path) {
 
 }  // namespace
 
-int runConvert(std::span<const std::string_view> arguments) {
+int runConvert(std::span<const std::string_view> given) {
+  std::vector<std::string_view> arguments(given.begin(), given.end());
+  const interchange::PrintOptions printOptions = takePrintOptions(arguments);
   std::vector<std::string> paths;
   std::string titlePagePath;
   for (std::size_t i = 0; i < arguments.size(); i++) {
@@ -64,7 +67,7 @@ int runConvert(std::span<const std::string_view> arguments) {
     }
   }
   if (paths.size() != 2) {
-    std::cerr << "usage: varlune-cli convert IN OUT [--title-page FILE.json]  (reads " << extensionList(true)
+    std::cerr << "usage: varlune-cli convert IN OUT [--title-page FILE.json] [--industry] [--a4] [--contd]  (reads " << extensionList(true)
               << "; writes " << extensionList(false) << ")\n";
     return 2;
   }
@@ -101,9 +104,12 @@ int runConvert(std::span<const std::string_view> arguments) {
   for (const std::string& warning : script->warnings) {
     std::cerr << "varlune-cli convert: warning: " << inputPath << ": " << oneLine(warning) << "\n";
   }
-  script->titlePage = titlePage;
-  script->title = titlePage && !titlePage->title.empty() ? titlePage->title
-                                                          : std::filesystem::path(inputPath).stem().string();
+  script->printOptions = printOptions;
+  // The title page given on the command line wins over the one the file carries.
+  if (titlePage) script->titlePage = titlePage;
+  script->title = script->titlePage && !script->titlePage->title.empty()
+                      ? script->titlePage->title
+                      : std::filesystem::path(inputPath).stem().string();
   const auto written = output->write(*script);
   if (!written) return failure("cannot write " + outputPath + ": " + written.error());
   const Status saved = writeFileAtomically(outputPath, *written);

@@ -1,5 +1,7 @@
-// varlune-cli pages IN: prints the number of printed script pages of a script (the title page not counted), read in
-// the format of IN's extension. A failure is one line on standard error and exit status 1.
+// varlune-cli pages IN [--industry] [--a4] [--contd]: prints the number of printed script pages of a script (the
+// title page not counted), read in the format of IN's extension, under the standard rule or with --industry the
+// trade's (54 lines on US Letter, split speeches with (MORE) and (CONT'D)); --a4 prints on A4, --contd adds (CONT'D)
+// to a speaker who goes on after action. A failure is one line on standard error and exit status 1.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -26,9 +28,11 @@ int failure(const std::string& message) {
 
 }  // namespace
 
-int runPages(std::span<const std::string_view> arguments) {
+int runPages(std::span<const std::string_view> given) {
+  std::vector<std::string_view> arguments(given.begin(), given.end());
+  const interchange::PrintOptions options = takePrintOptions(arguments);
   if (arguments.size() != 1) {
-    std::cerr << "usage: varlune-cli pages IN  (a .fountain, .fdx or .json script)\n";
+    std::cerr << "usage: varlune-cli pages IN [--industry] [--a4] [--contd]  (a .fountain, .fdx or .json script)\n";
     return 2;
   }
   const std::string inputPath(arguments[0]);
@@ -44,7 +48,7 @@ int runPages(std::span<const std::string_view> arguments) {
   if (!bytes) return failure(bytes.error());
   const auto script = input->read(*bytes);
   if (!script) return failure("cannot read " + inputPath + ": " + script.error());
-  const Result<int> pages = interchange::pdf::printedPageCount(script->document);
+  const Result<int> pages = interchange::pdf::printedPageCount(script->document, options);
   if (!pages) return failure(inputPath + ": " + pages.error());
   std::cout << *pages << "\n";
   return 0;

@@ -21,7 +21,7 @@ namespace {
 Result<ConvertedScript> readStoredDocument(std::string_view bytes) {
   auto document = document::readDocument(bytes);
   if (!document) return Result<ConvertedScript>::failure(document.error());
-  return ConvertedScript{std::move(document).value(), std::nullopt, {}, {}};
+  return ConvertedScript{std::move(document).value(), std::nullopt, {}, {}, {}};
 }
 
 Result<std::string> writeStoredDocument(const ConvertedScript& script) {
@@ -29,11 +29,17 @@ Result<std::string> writeStoredDocument(const ConvertedScript& script) {
 }
 
 Result<ConvertedScript> readFountain(std::string_view bytes) {
-  return ConvertedScript{interchange::fountain::readFountain(bytes), std::nullopt, {}, {}};
+  interchange::fountain::FountainImport imported = interchange::fountain::readFountainScript(bytes);
+  ConvertedScript script{std::move(imported.document), std::move(imported.titlePage), {}, std::move(imported.report), {}};
+  for (interchange::ScriptNote& note : imported.notes) {
+    script.notes.emplace(std::move(note.inlineMarkId), std::move(note.content));
+  }
+  return script;
 }
 
 Result<std::string> writeFountain(const ConvertedScript& script) {
-  return interchange::fountain::writeFountain(script.document, script.titlePage.value_or(interchange::TitlePage{}));
+  return interchange::fountain::writeFountain(script.document, script.titlePage.value_or(interchange::TitlePage{}),
+                                              script.notes);
 }
 
 Result<ConvertedScript> readFdx(std::string_view bytes) {
@@ -42,7 +48,7 @@ Result<ConvertedScript> readFdx(std::string_view bytes) {
     return Result<ConvertedScript>::failure(error->message);
   }
   auto& imported = std::get<interchange::fdx::FdxImport>(read);
-  return ConvertedScript{std::move(imported.document), std::nullopt, {}, std::move(imported.warnings)};
+  return ConvertedScript{std::move(imported.document), std::nullopt, {}, std::move(imported.warnings), {}};
 }
 
 Result<std::string> writeFdx(const ConvertedScript& script) {
@@ -50,7 +56,7 @@ Result<std::string> writeFdx(const ConvertedScript& script) {
 }
 
 Result<std::string> writePdf(const ConvertedScript& script) {
-  return interchange::pdf::writePdf(script.document, script.titlePage, script.title);
+  return interchange::pdf::writePdf(script.document, script.titlePage, script.title, script.printOptions);
 }
 
 }  // namespace
@@ -64,6 +70,18 @@ std::span<const DocumentFormat> documentFormats() {
       DocumentFormat{".pdf", "PDF", nullptr, writePdf},
   };
   return table;
+}
+
+interchange::PrintOptions takePrintOptions(std::vector<std::string_view>& arguments) {
+  interchange::PrintOptions options;
+  std::erase_if(arguments, [&](std::string_view argument) {
+    if (argument == "--industry") options.industry = true;
+    else if (argument == "--a4") options.paper = interchange::Paper::A4;
+    else if (argument == "--contd") options.continuedAfterAction = true;
+    else return false;
+    return true;
+  });
+  return options;
 }
 
 const DocumentFormat* formatForPath(std::string_view path) {

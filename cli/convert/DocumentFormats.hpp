@@ -3,12 +3,15 @@
 #pragma once
 
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "engine/common/Result.hpp"
 #include "engine/document/Node.hpp"
+#include "engine/interchange/ScriptNote.hpp"
 #include "engine/interchange/TitlePage.hpp"
+#include "engine/interchange/pagination/PdfPagination.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -19,10 +22,15 @@ namespace varlune::cli {
 // What travels from a reader to a writer: the script's text, and whatever else a format carries along.
 struct ConvertedScript {
   document::Document document;
-  std::optional<interchange::TitlePage> titlePage;  // from --title-page; the writers print it
+  std::optional<interchange::TitlePage> titlePage;  // the file's own, or from --title-page; the writers print it
   std::string title;                                // names the script inside a PDF
-  std::vector<std::string> warnings;                // what a reader skipped or changed, for standard error
+  std::vector<std::string> warnings;                // the import report, for standard error
+  interchange::NoteContents notes;                  // the notes' texts by the marks in the document
+  interchange::PrintOptions printOptions;           // how a PDF cuts its pages (--industry, --a4, --contd)
 };
+
+// Reads the page options among the arguments ("--industry", "--a4", "--contd") and leaves the others.
+interchange::PrintOptions takePrintOptions(std::vector<std::string_view>& arguments);
 
 using ScriptReader = Result<ConvertedScript> (*)(std::string_view bytes);
 using ScriptWriter = Result<std::string> (*)(const ConvertedScript& script);

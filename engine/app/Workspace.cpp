@@ -32,7 +32,7 @@ Result<Json> Workspace::ensureSampleProject(const std::string& userId) {
     return none;
   }
   const interchange::ImportOutcome sample =
-      interchange::importScript(interchange::ImportKind::Fountain, sampleScreenplayFountain());
+      interchange::importScript(interchange::ImportKind::FountainLines, sampleScreenplayFountain());
   if (!sample.success) {
     log::error(kPrefix, "Error creating sample project:", sample.error);
     return Result<Json>::failure(sample.error);

@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace varlune;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const document::Document document = interchange::fountain::readFountain(text);
-  fuzz::checkStoredForm(document);
-  fuzz::checkFountainRoundTrip(document, {}, true);
-  fuzz::checkFdxRoundTrip(document, {}, false);
+  const interchange::fountain::FountainImport read = interchange::fountain::readFountainScript(text);
+  fuzz::checkStoredForm(read.document);
+  fuzz::checkFountainRoundTrip(read.document, read.titlePage.value_or(interchange::TitlePage{}), true);
+  fuzz::checkFdxRoundTrip(read.document, {}, false);
   return 0;
 }

@@ -45,13 +45,14 @@ void checkStoredForm(const document::Document& document) {
 void checkFountainRoundTrip(const document::Document& document, const interchange::TitlePage& titlePage,
                             bool readByThisFormat) {
   namespace fountain = interchange::fountain;
-  // The title block reads back as action lines: the file is written once with it (it must not break the writer),
-  // and the round trip is made without it.
-  if (titlePage.anyFilled()) (void)fountain::writeFountain(document, titlePage);
-  std::string file = fountain::writeFountain(document, {});
-  if (!readByThisFormat) file = fountain::writeFountain(fountain::readFountain(file), {});
-  requireEqual(file, fountain::writeFountain(fountain::readFountain(file), {}),
-               "a written Fountain file reads back to itself");
+  const auto written = [](const fountain::FountainImport& read) {
+    return fountain::writeFountain(read.document, read.titlePage.value_or(interchange::TitlePage{}));
+  };
+  // The title page reads back into the title page; a value the block writes on several lines comes back on one,
+  // so a filled title page takes one normalising round.
+  std::string file = fountain::writeFountain(document, titlePage);
+  if (!readByThisFormat || titlePage.anyFilled()) file = written(fountain::readFountainScript(file));
+  requireEqual(file, written(fountain::readFountainScript(file)), "a written Fountain file reads back to itself");
 }
 
 void checkFdxRoundTrip(const document::Document& document, const interchange::TitlePage& titlePage,

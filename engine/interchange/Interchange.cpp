@@ -5,6 +5,7 @@
 #include "engine/interchange/fdx/FdxReader.hpp"
 #include "engine/interchange/fdx/FdxWriter.hpp"
 #include "engine/interchange/fountain/FountainReader.hpp"
+#include "engine/interchange/fountain/LineReader.hpp"
 #include "engine/interchange/fountain/FountainWriter.hpp"
 #include "engine/interchange/pdf/PdfExport.hpp"
 #include "engine/common/Text.hpp"
@@ -18,9 +19,18 @@ namespace {
 constexpr std::string_view kImportPrefix = "[ScriptImport]";
 constexpr std::string_view kExportPrefix = "[ScriptExport]";
 
-ImportOutcome importFountain(std::string_view fileText) {
+ImportOutcome importFountain(std::string_view fileText, ImportKind kind) {
   ImportOutcome outcome;
-  outcome.content = document::writeDocument(fountain::readFountain(fileText));
+  if (kind == ImportKind::FountainLines) {
+    outcome.content = document::writeDocument(fountain::readFountainLines(fileText));
+  } else {
+    fountain::FountainImport imported = fountain::readFountainScript(fileText);
+    outcome.content = document::writeDocument(imported.document);
+    for (const std::string& line : imported.report) log::info(kImportPrefix, line);
+    outcome.warnings = std::move(imported.report);
+    outcome.titlePage = std::move(imported.titlePage);
+    outcome.notes = std::move(imported.notes);
+  }
   outcome.success = true;
   log::info(kImportPrefix, "Successfully imported Fountain script");
   return outcome;
@@ -83,7 +93,7 @@ ImportOutcome importScript(ImportKind kind, std::string_view fileText, std::opti
         return outcome;
       }
     }
-    return importFountain(fileText);
+    return importFountain(fileText, kind);
   } catch (const std::exception& error) {
     ImportOutcome outcome;
     outcome.error = kind == ImportKind::Fdx ? "Failed to parse FDX file" : "Failed to read file";
@@ -94,8 +104,8 @@ ImportOutcome importScript(ImportKind kind, std::string_view fileText, std::opti
 }
 
 Result<ExportedFile> exportFountainFile(std::string_view storedDocument, std::string_view scriptTitle,
-                                        const TitlePage& titlePage) {
-  Result<ExportedFile> file = fountain::exportFountain(storedDocument, scriptTitle, titlePage);
+                                        const TitlePage& titlePage, const NoteContents& notes) {
+  Result<ExportedFile> file = fountain::exportFountain(storedDocument, scriptTitle, titlePage, notes);
   const std::string name = file ? file->fileName : std::string();
   return logged(std::move(file), "Successfully exported Fountain file:", "Error exporting Fountain file:", name);
 }

@@ -89,7 +89,15 @@ Json importAnswer(const interchange::ImportOutcome& outcome) {
     if (!outcome.errorCode.empty()) answer["code"] = outcome.errorCode;
     return answer;
   }
-  return Json{{"success", true}, {"content", outcome.content}, {"warnings", outcome.warnings}};
+  Json answer{{"success", true}, {"content", outcome.content}, {"warnings", outcome.warnings}};
+  // What the file carried beside its text: its own title page and its notes (the content marks them).
+  if (outcome.titlePage) answer["titlePage"] = Json::parse(interchange::titlePageToJson(*outcome.titlePage).dump());
+  Json notes = Json::array();
+  for (const interchange::ScriptNote& note : outcome.notes) {
+    notes.push_back(Json{{"inlineMarkId", note.inlineMarkId}, {"content", note.content}, {"color", note.color}});
+  }
+  answer["notes"] = std::move(notes);
+  return answer;
 }
 
 // A missing or null title page is none; a malformed one is reported like any other failure.
@@ -146,7 +154,10 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
                   {"content", file->bytes}};
     };
   };
-  table.addSync("interchange.exportFountain", kExportParams, textExport(interchange::exportFountainFile));
+  table.addSync("interchange.exportFountain", kExportParams,
+                textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page) {
+                  return interchange::exportFountainFile(document, title, page);
+                }));
   table.addSync("interchange.exportFdx", kExportParams, textExport(interchange::exportFdxFile));
 
   // The PDF is drawn on the worker; `saved` stays false because the engine hands the bytes back and the

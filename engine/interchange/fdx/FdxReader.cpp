@@ -3,6 +3,7 @@
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/common/Text.hpp"
+#include "engine/interchange/ParagraphMarks.hpp"
 #include "engine/interchange/fdx/XmlEscapes.hpp"
 
 #include <pugixml.hpp>
@@ -133,13 +134,42 @@ document::Block buildParagraph(std::string_view scriptType, std::string_view con
 struct Collected {
   std::string scriptType;
   std::string text;
+  bool beside = false;  // the second cue of a dual dialogue
+};
+
+// True for a cue inside a <DualDialogue> block that is not the block's first cue: it speaks beside the one before.
+bool speaksBeside(const pugi::xml_node& paragraph) {
+  pugi::xml_node block = paragraph.parent();
+  while (block && !isNamed(block, "DualDialogue")) block = block.parent();
+  if (!block) return false;
+  const pugi::xml_node firstCue = block.find_node([](const pugi::xml_node& node) {
+    return isNamed(node, "Paragraph") && std::string_view(node.attribute("Type").value()) == "Character";
+  });
+  return firstCue && firstCue != paragraph;
+}
+
+// What the file holds that the document keeps in another form or leaves out, for the import report.
+struct Tally {
+  int sceneNumbers = 0;
+  int shots = 0;
+  int general = 0;
+  int dual = 0;
+  int revisions = 0;
 };
 
 void warn(FdxImport& import, std::string message) { import.warnings.push_back(std::move(message)); }
 
-void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Collected>& paragraphs) {
+void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Collected>& paragraphs, Tally& tally) {
   const pugi::xml_attribute typeAttribute = paragraph.attribute("Type");
   if (!typeAttribute) return;
+  if (!std::string_view(paragraph.attribute("Number").value()).empty() ||
+      !std::string_view(paragraph.attribute("SceneNumber").value()).empty()) {
+    tally.sceneNumbers++;
+  }
+  for (const pugi::xml_node& run : paragraph.children("Text")) {
+    const std::string_view revision = run.attribute("RevisionID").value();
+    if (!revision.empty() && revision != "0") tally.revisions++;
+  }
   try {
     const std::string type = expandXmlEscapes(typeAttribute.value());
     std::string content = paragraphText(paragraph);
@@ -152,10 +182,29 @@ void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Col
     }
     const std::optional<std::string_view> scriptType = elementTypeFor(type);
     if (!scriptType) warn(import, "Unknown paragraph type: " + type + ", treating as Action");
-    paragraphs.push_back(Collected{std::string(scriptType.value_or(element::ACTION)), std::move(content)});
+    const bool beside = type == "Character" && speaksBeside(paragraph);
+    tally.dual += beside ? 1 : 0;
+    tally.shots += type == "Shot" ? 1 : 0;
+    tally.general += type == "General" ? 1 : 0;
+    paragraphs.push_back(Collected{std::string(scriptType.value_or(element::ACTION)), std::move(content), beside});
   } catch (const std::exception& error) {
     warn(import, std::string("Error parsing paragraph, skipping: ") + error.what());
   }
+}
+
+std::string counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+void report(FdxImport& import, const Tally& tally, const pugi::xml_document& xml) {
+  if (tally.dual > 0) warn(import, counted(tally.dual, "dual dialogue kept", "dual dialogues kept"));
+  if (tally.shots > 0) warn(import, counted(tally.shots, "shot read as a scene heading", "shots read as scene headings"));
+  if (tally.general > 0) warn(import, counted(tally.general, "general paragraph read as action", "general paragraphs read as action"));
+  if (tally.sceneNumbers > 0) warn(import, counted(tally.sceneNumbers, "scene number left out", "scene numbers left out"));
+  int notes = 0;
+  for (pugi::xml_node note = firstElement(xml, "ScriptNote"); note; note = note.next_sibling("ScriptNote")) notes++;
+  if (notes > 0) warn(import, counted(notes, "script note left out", "script notes left out"));
+  if (tally.revisions > 0) warn(import, "revision marks left out");
 }
 
 std::variant<FdxImport, FdxError> read(std::string_view fileText) {
@@ -188,8 +237,9 @@ std::variant<FdxImport, FdxError> read(std::string_view fileText) {
   struct Walker : pugi::xml_tree_walker {
     FdxImport* import = nullptr;
     std::vector<Collected>* paragraphs = nullptr;
+    Tally tally;
     bool for_each(pugi::xml_node& node) override {
-      if (isNamed(node, "Paragraph")) collect(node, *import, *paragraphs);
+      if (isNamed(node, "Paragraph")) collect(node, *import, *paragraphs, tally);
       return true;
     }
   } walker;
@@ -200,7 +250,9 @@ std::variant<FdxImport, FdxError> read(std::string_view fileText) {
   if (paragraphs.empty()) return parseError("NO_CONTENT", "No valid content found in FDX file");
   for (const Collected& paragraph : paragraphs) {
     import.document.blocks.push_back(buildParagraph(paragraph.scriptType, paragraph.text));
+    if (paragraph.beside) addMark(import.document.blocks.back(), kDualDialogueMark);
   }
+  report(import, walker.tally, xml);
   return import;
 }
 

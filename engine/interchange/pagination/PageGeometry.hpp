@@ -11,6 +11,7 @@ namespace varlune::interchange::geometry {
 
 inline double page(std::string_view key) { return *config::lookup(config::PDF_PAGE, key); }
 inline double titlePage(std::string_view key) { return *config::lookup(config::PDF_TITLE_PAGE, key); }
+inline double industry(std::string_view key) { return *config::lookup(config::INDUSTRY_PAGE, key); }
 
 inline constexpr double kLinesPerPage = static_cast<double>(config::LINES_PER_PAGE);
 

@@ -1,8 +1,10 @@
 #include "engine/interchange/pagination/PdfPagination.hpp"
 
+#include "engine/interchange/pagination/IndustryPagination.hpp"
 #include "engine/interchange/pagination/PageGeometry.hpp"
 #include "engine/interchange/pagination/WordWrap.hpp"
 
+#include <cmath>
 #include <cstddef>
 
 namespace varlune::interchange {
@@ -49,7 +51,7 @@ class PageBuilder {
   }
 
   // Moves lines [from, to) of a paragraph to the current page.
-  void place(const PrintParagraph& paragraph, Measured& m, std::size_t from, std::size_t to) {
+  void place(const PrintParagraph& paragraph, int index, Measured& m, std::size_t from, std::size_t to) {
     if (pages_.empty()) newPage();
     const bool first = pageIsEmpty();
     budget_ += (from == 0 ? m.spacing : 0) + static_cast<double>(to - from);
@@ -58,7 +60,7 @@ class PageBuilder {
     const double pitch = geometry::page("LINE_PITCH");
     for (std::size_t k = from; k < to; k++) {
       pages_.back().lines.push_back(
-          PrintLine{std::move(m.lines[k]), paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch});
+          PrintLine{std::move(m.lines[k]), paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch, index});
       drawn_ += 1;
     }
   }
@@ -71,10 +73,24 @@ class PageBuilder {
 
 }  // namespace
 
-std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& paragraphs) {
+double sheetWidth(Paper paper) {
+  return paper == Paper::A4 ? geometry::industry("A4_WIDTH") : geometry::page("SHEET_WIDTH");
+}
+
+double sheetHeight(Paper paper) {
+  return paper == Paper::A4 ? geometry::industry("A4_HEIGHT") : geometry::page("SHEET_HEIGHT");
+}
+
+std::vector<PrintPage> paginate(const std::vector<PrintParagraph>& paragraphs, const PrintOptions& options) {
+  return options.industry ? paginateIndustry(paragraphs, options) : paginateForPrint(paragraphs, options.paper);
+}
+
+std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& paragraphs, Paper paper) {
   std::vector<Measured> measured = measure(paragraphs);  // each line's text moves on to its page
-  const double budget = geometry::kLinesPerPage;
-  const double body = static_cast<double>(geometry::bodyLines());
+  // The taller sheet keeps the margins and adds whole lines to the body and the budget.
+  const double extraLines = std::floor((sheetHeight(paper) - geometry::page("SHEET_HEIGHT")) / geometry::page("LINE_PITCH"));
+  const double budget = geometry::kLinesPerPage + extraLines;
+  const double body = static_cast<double>(geometry::bodyLines()) + extraLines;
 
   std::vector<PrintPage> pages;
   PageBuilder builder(pages);
@@ -96,11 +112,11 @@ std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& parag
     std::size_t from = 0;
     const std::size_t perPage = static_cast<std::size_t>(body);
     while (m.lines.size() - from > perPage) {
-      builder.place(paragraphs[i], m, from, from + perPage);
+      builder.place(paragraphs[i], static_cast<int>(i), m, from, from + perPage);
       builder.newPage();
       from += perPage;
     }
-    builder.place(paragraphs[i], m, from, m.lines.size());
+    builder.place(paragraphs[i], static_cast<int>(i), m, from, m.lines.size());
   }
   if (!pages.empty() && pages.back().lines.empty()) pages.pop_back();
   return pages;

@@ -29,6 +29,19 @@ struct PrintParagraph {
   std::vector<PrintSegment> textSegments;
   std::string fullText;
   bool startsNewPage = false;  // a manual page break stands before it
+  bool centered = false;       // centred on the page (industry pages)
+};
+
+enum class Paper { Letter, A4 };
+
+// How pages are cut. The standard rule (PdfPagination.cpp) is the default; the industry rule (IndustryPagination)
+// sets the body as the screenplay trade prints it.
+struct PrintOptions {
+  bool industry = false;
+  Paper paper = Paper::Letter;
+  // Industry pages: a cue of the speaker who also spoke last in the scene, with only action between, gets
+  // " (CONT'D)".
+  bool continuedAfterAction = false;
 };
 
 struct PrintLine {
@@ -37,6 +50,7 @@ struct PrintLine {
   int format = 0;  // the format bits of the paragraph's first segment, for every line of it
   bool isFirstLineOfParagraph = false;
   double baseline = 0;  // y of the baseline in points, from the top of the sheet
+  int paragraph = -1;   // the index of the paragraph it belongs to; -1 for a (MORE) or repeated cue line
 };
 
 struct PrintPage {
@@ -44,6 +58,14 @@ struct PrintPage {
   std::vector<PrintLine> lines;
 };
 
-std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& paragraphs);
+// The standard rule on US Letter; on A4 the budget and the body grow by the lines the taller sheet adds.
+std::vector<PrintPage> paginateForPrint(const std::vector<PrintParagraph>& paragraphs, Paper paper = Paper::Letter);
+
+// The pages under the chosen rule.
+std::vector<PrintPage> paginate(const std::vector<PrintParagraph>& paragraphs, const PrintOptions& options);
+
+// The sheet in points.
+double sheetWidth(Paper paper);
+double sheetHeight(Paper paper);
 
 }  // namespace varlune::interchange

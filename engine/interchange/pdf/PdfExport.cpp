@@ -110,11 +110,6 @@ void drawScriptPage(Painter& painter, const PrintPage& page) {
   painter.endPage();
 }
 
-Result<std::vector<PrintPage>> paginate(const document::Document& document) {
-  const std::vector<PrintParagraph> paragraphs = printParagraphs(document);
-  if (paragraphs.empty()) return Result<std::vector<PrintPage>>::failure(std::string(kNoContent));
-  return paginateForPrint(paragraphs);
-}
 
 // The faces and the glyph cache are shared by every export of the process; one drawing at a time keeps them safe.
 std::mutex& drawingMutex() {
@@ -131,15 +126,21 @@ void draw(DrawingSurface& surface, GlyphCache& glyphs, const std::vector<PrintPa
 
 }  // namespace
 
+Result<std::vector<PrintPage>> printedPages(const document::Document& document, const PrintOptions& options) {
+  const std::vector<PrintParagraph> paragraphs = printParagraphs(document);
+  if (paragraphs.empty()) return Result<std::vector<PrintPage>>::failure(std::string(kNoContent));
+  return paginate(paragraphs, options);
+}
+
 Result<std::string> renderPdf(const std::vector<PrintPage>& pages, const std::optional<TitlePage>& titlePage,
-                              std::string_view documentTitle) {
+                              std::string_view documentTitle, Paper paper) {
   const Result<FontFaces> faces = loadFontFaces();
   if (!faces) return Result<std::string>::failure(faces.error());
 
   std::lock_guard lock(drawingMutex());
   GlyphCache& glyphs = glyphCacheFor(*faces);
-  const double width = g::page("SHEET_WIDTH");
-  const double height = g::page("SHEET_HEIGHT");
+  const double width = sheetWidth(paper);
+  const double height = sheetHeight(paper);
   {
     DirectPdf direct(width, height, documentTitle);
     draw(direct, glyphs, pages, titlePage);
@@ -151,31 +152,31 @@ Result<std::string> renderPdf(const std::vector<PrintPage>& pages, const std::op
 }
 
 Result<std::string> writePdf(const document::Document& document, const std::optional<TitlePage>& titlePage,
-                             std::string_view documentTitle) {
-  const Result<std::vector<PrintPage>> pages = paginate(document);
+                             std::string_view documentTitle, const PrintOptions& options) {
+  const Result<std::vector<PrintPage>> pages = printedPages(document, options);
   if (!pages) return Result<std::string>::failure(pages.error());
-  return renderPdf(*pages, titlePage, documentTitle);
+  return renderPdf(*pages, titlePage, documentTitle, options.paper);
 }
 
-Result<int> printedPageCount(const document::Document& document) {
-  const Result<std::vector<PrintPage>> pages = paginate(document);
+Result<int> printedPageCount(const document::Document& document, const PrintOptions& options) {
+  const Result<std::vector<PrintPage>> pages = printedPages(document, options);
   if (!pages) return Result<int>::failure(pages.error());
   return static_cast<int>(pages->size());
 }
 
 Result<ExportedFile> exportPdf(std::string_view storedDocument, std::string_view scriptTitle,
-                               const std::optional<TitlePage>& titlePage) {
+                               const std::optional<TitlePage>& titlePage, const PrintOptions& options) {
   const Result<document::Document> document = document::readDocument(storedDocument);
   if (!document) return Result<ExportedFile>::failure(std::string(kNoContent));
-  Result<std::string> bytes = writePdf(*document, titlePage, scriptTitle);
+  Result<std::string> bytes = writePdf(*document, titlePage, scriptTitle, options);
   if (!bytes) return Result<ExportedFile>::failure(bytes.error());
   return ExportedFile{exportFileName(scriptTitle, ".pdf"), "application/pdf", std::move(bytes).value()};
 }
 
-Result<int> printedPageCount(std::string_view storedDocument) {
+Result<int> printedPageCount(std::string_view storedDocument, const PrintOptions& options) {
   const Result<document::Document> document = document::readDocument(storedDocument);
   if (!document) return Result<int>::failure(std::string(kNoContent));
-  return printedPageCount(*document);
+  return printedPageCount(*document, options);
 }
 
 }  // namespace varlune::interchange::pdf

@@ -7,6 +7,8 @@
 #include "engine/interchange/fdx/FdxWriter.hpp"
 #include "engine/interchange/tests/TestSupport.hpp"
 
+#include "engine/interchange/ParagraphMarks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +38,11 @@ TEST(FdxReader, ReadsEveryTestFileAsExpected) {
     const std::string what = entry.path().filename().string() + ": " + expected["description"].get<std::string>();
     EXPECT_EQ(testing::compact(imported.document), expected["paragraphs"]) << what;
     EXPECT_EQ(nlohmann::json(imported.warnings), expected["warnings"]) << what;
+    nlohmann::json dual = nlohmann::json::array();
+    for (std::size_t i = 0; i < imported.document.blocks.size(); i++) {
+      if (hasMark(imported.document.blocks[i], kDualDialogueMark)) dual.push_back(i);
+    }
+    EXPECT_EQ(dual, expected.value("dual", nlohmann::json::array())) << what;
   }
   EXPECT_GE(files, 4) << "test files missing from " << folder;
 }

@@ -1,0 +1,170 @@
+// The industry pages: the body of 54 lines, speeches split with (MORE) and (CONT'D), headings kept with what follows
+// them, and the page of every element of the shared scripts beside the page Final Draft gave it.
+#include "engine/document/NodeFactory.hpp"
+#include "engine/interchange/fdx/FdxReader.hpp"
+#include "engine/interchange/fountain/FountainReader.hpp"
+#include "engine/interchange/pagination/IndustryPagination.hpp"
+#include "engine/interchange/pagination/PrintInput.hpp"
+#include "engine/interchange/pdf/PdfExport.hpp"
+#include "engine/interchange/tests/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+
+namespace varlune::interchange {
+namespace {
+
+using document::makeScriptParagraph;
+namespace element = document::element;
+namespace fs = std::filesystem;
+
+PrintParagraph paragraph(std::string_view type, std::string text) {
+  PrintParagraph p;
+  p.scriptType = std::string(type);
+  p.fullText = text;
+  p.textSegments = {PrintSegment{std::move(text), 0}};
+  return p;
+}
+
+std::vector<std::string> texts(const PrintPage& page) {
+  std::vector<std::string> out;
+  for (const PrintLine& line : page.lines) out.push_back(line.text);
+  return out;
+}
+
+PrintOptions industry(Paper paper = Paper::Letter, bool contd = false) { return PrintOptions{true, paper, contd}; }
+
+TEST(IndustryPages, FillTheBodyOfTheSheet) {
+  // One-line action paragraphs take two lines each (the empty line before), the first on a page one.
+  std::vector<PrintParagraph> paragraphs(60, paragraph(element::ACTION, "Rain."));
+  for (const Paper paper : {Paper::Letter, Paper::A4}) {
+    const std::vector<PrintPage> pages = paginate(paragraphs, industry(paper));
+    const int body = industryBodyLines(paper);
+    EXPECT_EQ(body, paper == Paper::Letter ? 54 : 58);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lines.size(), static_cast<std::size_t>((body + 1) / 2));
+    EXPECT_DOUBLE_EQ(pages[0].lines.back().baseline, 72 + 12.0 * 2 * static_cast<double>(pages[0].lines.size() - 1));
+  }
+}
+
+TEST(IndustryPages, SplitASpeechAtASentenceWithMoreAndContinued) {
+  std::vector<PrintParagraph> paragraphs(23, paragraph(element::ACTION, "Rain."));  // 45 lines
+  paragraphs.push_back(paragraph(element::CHARACTER, "MARY"));
+  std::string speech;
+  for (int i = 0; i < 12; i++) speech += "This sentence fills a line of talk. ";
+  paragraphs.push_back(paragraph(element::DIALOGUE, speech));
+  const std::vector<PrintPage> pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  const std::vector<std::string> first = texts(pages[0]);
+  const std::vector<std::string> second = texts(pages[1]);
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(first.back(), "(MORE)");
+  EXPECT_EQ(first[first.size() - 2].back(), '.') << "the split falls at the end of a sentence";
+  EXPECT_EQ(second.front(), "MARY (CONT'D)");
+  EXPECT_GE(second.size(), 3u);
+  EXPECT_EQ(pages[0].lines.back().baseline, 72 + 12.0 * 53) << "the (MORE) line is the last of the body";
+}
+
+TEST(IndustryPages, NeverEndAPageWithAHeadingOrACue) {
+  std::vector<PrintParagraph> paragraphs(26, paragraph(element::ACTION, "Rain."));  // 51 lines
+  paragraphs.push_back(paragraph(element::HEADING, "INT. HOUSE - DAY"));            // would end on line 54
+  paragraphs.push_back(paragraph(element::ACTION, "Quiet."));
+  std::vector<PrintPage> pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].lines.front().text, "INT. HOUSE - DAY");
+
+  paragraphs.resize(26);
+  paragraphs.push_back(paragraph(element::CHARACTER, "BOB"));
+  paragraphs.push_back(paragraph(element::DIALOGUE, "Hello there, this is one line."));
+  paragraphs.push_back(paragraph(element::DIALOGUE, "And a second, and a third line follows after it here."));
+  pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].lines.front().text, "BOB") << "a speech of three lines cannot split; it moves on whole";
+}
+
+TEST(IndustryPages, ContinuedAfterActionIsAChoice) {
+  const std::vector<PrintParagraph> paragraphs{
+      paragraph(element::HEADING, "INT. HOUSE - DAY"), paragraph(element::CHARACTER, "MARY"),
+      paragraph(element::DIALOGUE, "Hi."), paragraph(element::ACTION, "She sits."),
+      paragraph(element::CHARACTER, "MARY"), paragraph(element::DIALOGUE, "Again."),
+      paragraph(element::HEADING, "EXT. YARD - DAY"), paragraph(element::CHARACTER, "MARY"),
+      paragraph(element::DIALOGUE, "New scene.")};
+  const auto cues = [&](bool contd) {
+    std::vector<std::string> out;
+    const std::vector<PrintPage> pages = paginate(paragraphs, industry(Paper::Letter, contd));
+    for (const PrintLine& line : pages[0].lines) {
+      if (line.scriptType == element::CHARACTER) out.push_back(line.text);
+    }
+    return out;
+  };
+  EXPECT_EQ(cues(false), (std::vector<std::string>{"MARY", "MARY", "MARY"}));
+  EXPECT_EQ(cues(true), (std::vector<std::string>{"MARY", "MARY (CONT'D)", "MARY"}));
+}
+
+TEST(IndustryPages, TheStandardRuleStaysTheDefault) {
+  const document::Document document = testing::documentOf({makeScriptParagraph(element::ACTION, "Rain.")});
+  EXPECT_EQ(*pdf::printedPageCount(document), 1);
+  const Result<std::string> pdf = pdf::writePdf(document, std::nullopt, "a4", PrintOptions{true, Paper::A4, false});
+  ASSERT_TRUE(pdf.success()) << pdf.error();
+  const fs::path folder = testing::temporaryFolder("a4");
+  testing::writeFile(folder / "a4.pdf", *pdf);
+  EXPECT_NE(testing::run("pdfinfo " + (folder / "a4.pdf").string()).find("595.28 x 841.89 pts (A4)"), std::string::npos);
+  fs::remove_all(folder);
+}
+
+// Final Draft's page of each element, in the order of the elements. (The Final Draft reader leaves out empty
+// paragraphs, which Final Draft counts: gumshoe has eleven, so its comparison is one element out after each.)
+std::vector<int> finalDraftPages(const fs::path& file) {
+  const nlohmann::json breaks = nlohmann::json::parse(testing::readFile(file));
+  std::map<std::string, int> pageOf;
+  const int first = breaks["scope"]["body_start_page"].get<int>();
+  for (const auto& page : breaks["pages"]) {
+    for (const auto& item : page["items"]) {
+      const std::string id = item["element_id"].get<std::string>();
+      if (!pageOf.contains(id)) pageOf[id] = page["number"].get<int>() - first + 1;
+    }
+  }
+  std::vector<int> pages;
+  for (const auto& [id, page] : pageOf) pages.push_back(page);
+  return pages;
+}
+
+TEST(IndustryPages, MatchFinalDraftOnTheSharedScripts) {
+  const std::optional<fs::path> screenplays = testing::screenplaysDir();
+  if (!screenplays) GTEST_SKIP() << "the screenplays folder (../shared/fixtures/screenplays) is absent";
+  for (const char* name : {"vikings", "gumshoe", "mostly-genius"}) {
+    const fs::path folder = *screenplays / name;
+    const std::vector<int> reference = finalDraftPages(folder / "final-draft-page-breaks.json");
+    auto read = fdx::readFdx(testing::readFile(folder / (std::string(name) + ".fdx")));
+    ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read)) << name;
+    const document::Document document = std::get<fdx::FdxImport>(read).document;
+    const std::vector<PrintParagraph> paragraphs = printParagraphs(document);
+    const std::vector<PrintPage> pages = paginate(paragraphs, industry());
+    std::vector<int> ours(paragraphs.size(), 0);
+    for (const PrintPage& page : pages) {
+      for (const PrintLine& line : page.lines) {
+        if (line.paragraph >= 0 && ours[static_cast<std::size_t>(line.paragraph)] == 0) {
+          ours[static_cast<std::size_t>(line.paragraph)] = page.pageNumber;
+        }
+      }
+    }
+    const std::size_t compared = std::min(ours.size(), reference.size());
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < compared; i++) same += ours[i] == reference[i] ? 1 : 0;
+    const double share = compared == 0 ? 0 : 100.0 * static_cast<double>(same) / static_cast<double>(compared);
+    const int standard = static_cast<int>(paginate(paragraphs, PrintOptions{}).size());
+    std::cout << "[IndustryPages] " << name << ": " << pages.size() << " pages (Final Draft " << reference.back()
+              << ", standard rule " << standard << "), " << same << " of " << compared << " elements on Final Draft's page ("
+              << share << "%), elements " << paragraphs.size() << " vs " << reference.size() << "\n";
+    // The multi-camera episode is set in its own template (double-spaced dialogue, acts on new pages), which the
+    // document does not carry: its figures are reported, not held to the feature's.
+    if (std::string_view(name) == "mostly-genius") continue;
+    EXPECT_LE(std::abs(static_cast<int>(pages.size()) - reference.back()), 1) << name;
+    EXPECT_GE(share, 85.0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace varlune::interchange
