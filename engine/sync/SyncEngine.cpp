@@ -998,6 +998,17 @@ void SyncEngine::pull(const std::string& userId, Done done) {
   if (state && state.value() && state.value()->contains("lastSyncAt")) {
     since = (*state.value())["lastSyncAt"].get<std::string>();
   }
+  // A record still marked "conflict" never received the server's copy (the fetch after its conflict was cut off)
+  // and no later pull would bring that unchanged row: this pull asks for everything.
+  for (const Collection collection : kPushOrder) {
+    auto conflicted = deps_.database.findFields(collection, {"id"}, store::Filter{"syncStatus", "conflict"});
+    if (conflicted && !conflicted.value().empty()) {
+      log::info(kPrefix, fmt::format("{} has records the server's copy never reached: pulling everything",
+                                     store::nameOf(collection)));
+      since = kEpoch;
+      break;
+    }
+  }
   pullSince(userId, since, false, std::move(done));
 }
 

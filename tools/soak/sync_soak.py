@@ -247,10 +247,17 @@ class Soak:
     def operation(self, device):
         roll = self.rng.random()
         if roll < 0.40 and self.scripts:
+            # The writer types on: the new text is the device's current text with one more line.
             script_id = self.rng.choice(self.scripts)
             mark = self.mark()
-            lines = ["%s %s on %s." % (mark, self.rng.choice(["Rain falls", "She waits", "The door opens",
-                                                                "He laughs", "Night comes"]), device.name)]
+            try:
+                current = json.loads((device.call("scripts.load", {"id": script_id}) or {}).get("content") or "{}")
+                lines = [p["children"][0]["text"] for p in current.get("root", {}).get("children", [])
+                         if p.get("children")]
+            except (BridgeError, OSError, ValueError, KeyError, IndexError):
+                return
+            lines.append("%s %s on %s." % (mark, self.rng.choice(["Rain falls", "She waits", "The door opens",
+                                                                   "He laughs", "Night comes"]), device.name))
             answer, _ = self.safely(device, "scripts.saveContent",
                                     {"scriptId": script_id, "content": document(lines)})
             if answer is not None:
@@ -284,7 +291,14 @@ class Soak:
         elif roll < 0.85 and self.notes:
             note_id = self.rng.choice(sorted(self.notes))
             mark = self.mark()
-            answer, _ = self.safely(device, "notes.updateContent", {"id": note_id, "content": "%s note edit" % mark})
+            try:
+                note = device.call("records.get", {"collection": "notes", "id": note_id})
+            except (BridgeError, OSError):
+                return
+            if not note:
+                return
+            text = "%s %s note edit" % (note.get("content", ""), mark)
+            answer, _ = self.safely(device, "notes.updateContent", {"id": note_id, "content": text})
             if answer:
                 self.note_texts[mark] = note_id
         elif roll < 0.90 and self.notes:
