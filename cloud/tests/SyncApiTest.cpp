@@ -49,7 +49,10 @@ TEST_F(SyncApi, EveryTableRoundTripsThroughPushAndPull) {
     ASSERT_EQ(reply.status, 200) << table << ": " << reply.text;
     EXPECT_EQ(reply.body["summary"], (json{{"updated", 2}, {"conflicts", 0}, {"errors", 0}})) << table;
     ASSERT_EQ(reply.body["results"].size(), 2u);
-    EXPECT_EQ(reply.body["results"][0], (json{{"id", prefix + table + "-1"}, {"status", "updated"}}));
+    const json& first = reply.body["results"][0];
+    EXPECT_EQ(first["id"], prefix + table + "-1");
+    EXPECT_EQ(first["status"], "updated");
+    EXPECT_TRUE(first["server_updated_at"].is_string()) << first;  // the base of the device's next edit
   }
   Reply prefs = upsert(client, owner, "user_preferences", json::array({preferencesRecord(owner)}));
   EXPECT_EQ(prefs.body["summary"]["updated"], 1) << prefs.text;
@@ -142,6 +145,51 @@ TEST_F(SyncApi, ConflictsForeignKeyAndPermanentErrorsPerRecord) {
   EXPECT_EQ((*script)["cursor_position"], "{\"anchorOffset\":3}");
   EXPECT_EQ(pulledIds(pulled, "scripts"), (std::set<std::string>{prefix + "script"}));
   EXPECT_TRUE(pulledIds(pulled, "scenes").empty());
+}
+
+// Device A pushes a rewrite; device B, whose edit was built on the version before it, pushes later (a newer
+// local_modified_at): B is refused as a conflict, A's rewrite stays. Records without a base keep the old rule.
+TEST_F(SyncApi, ARecordBuiltOnAnOlderServerVersionIsAConflictWhateverItsTime) {
+  pushProjectAndScript(1000);
+  const std::string id = prefix + "script";
+  Reply base = pull(client, owner);
+  const json* row = pulledRow(base, "scripts", id);
+  ASSERT_NE(row, nullptr);
+  const json seen = (*row)["server_updated_at"];
+
+  json rewrite = scriptRecord(id, prefix + "project", 2000);
+  rewrite["title"] = "Rewritten on A";
+  rewrite["server_updated_at"] = seen;
+  Reply first = upsert(client, owner, "scripts", json::array({rewrite}));
+  ASSERT_EQ(first.body["results"][0]["status"], "updated") << first.text;
+  const json afterRewrite = first.body["results"][0]["server_updated_at"];
+  ASSERT_TRUE(afterRewrite.is_string());
+  EXPECT_NE(afterRewrite, seen);
+
+  json fix = scriptRecord(id, prefix + "project", 3000);
+  fix["title"] = "One word fixed on B";
+  fix["server_updated_at"] = seen;
+  json partial = {{"id", id}, {"cursor_position", "{}"}, {"server_updated_at", seen}};
+  Reply second = upsert(client, owner, "scripts", json::array({fix, partial}));
+  EXPECT_EQ(second.body["results"][0]["status"], "conflict") << second.text;
+  EXPECT_EQ(second.body["results"][0]["server_modified_at"], afterRewrite);
+  EXPECT_EQ(second.body["results"][1]["status"], "conflict") << second.text;
+
+  // A's own resend (its answer lost) is no conflict; an edit built on the current version goes in; a record without
+  // a base (an older client) is judged by its time as before.
+  Reply resend = upsert(client, owner, "scripts", json::array({rewrite}));
+  EXPECT_EQ(resend.body["results"][0]["status"], "updated") << resend.text;
+  json onTop = scriptRecord(id, prefix + "project", 2500);
+  onTop["title"] = "Built on the rewrite";
+  onTop["server_updated_at"] = resend.body["results"][0]["server_updated_at"];
+  EXPECT_EQ(upsert(client, owner, "scripts", json::array({onTop})).body["results"][0]["status"], "updated");
+  json oldClient = scriptRecord(id, prefix + "project", 2400);
+  EXPECT_EQ(upsert(client, owner, "scripts", json::array({oldClient})).body["results"][0]["status"], "conflict");
+
+  const Reply last = pull(client, owner);
+  const json* stored = pulledRow(last, "scripts", id);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ((*stored)["title"], "Built on the rewrite");
 }
 
 TEST_F(SyncApi, BulkDeleteCountsAndTakesChildrenAlong) {

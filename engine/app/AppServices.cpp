@@ -46,7 +46,9 @@ void AppServices::startSync(store::Database& db) {
   sync_ = std::make_unique<sync::SyncEngine>(sync::SyncEngine::Dependencies{
       db, *queue_, scheduler_, events_, account.http, account.settings, account.auth, account.health,
       [this](const store::Json& localScript) { return keepConflictCopy(*data_, localScript); },
-      [this](const std::vector<std::string>& scriptIds) { data_->replacedScripts.noteReplaced(scriptIds); }});
+      [this](const std::vector<std::string>& scriptIds) { data_->replacedScripts.noteReplaced(scriptIds); },
+      [this](const store::Json& localNote) { return keepNoteConflictCopy(*data_, localNote); },
+      [this](const store::Json& localScript) { return keepReplacedText(*data_, localScript); }});
   // Each change item carries who wrote it: the account when one is signed in, else the anonymous writer.
   queue_->setWriterId([&account, &db]() -> std::optional<std::string> {
     if (account.auth.isAuthenticated() && account.auth.currentUser()) return account.auth.currentUser()->id;

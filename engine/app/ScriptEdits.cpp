@@ -7,7 +7,9 @@ namespace varlune::app {
 Result<Json> ScriptEdits::saveCursor(const std::string& scriptId, const std::string& cursorPosition) {
   auto updated = store_.records.updateInPlace(
       store::Collection::Scripts, scriptId,
-      [&cursorPosition](Json& script, std::int64_t) { script["cursorPosition"] = cursorPosition; });
+      [&cursorPosition](Json& script, std::int64_t) { script["cursorPosition"] = cursorPosition; },
+      // Only the caret goes up: a caret moved while another device rewrote the script is no edit of its words.
+      [](const Json& script) { return Json{{"id", script["id"]}, {"cursorPosition", script["cursorPosition"]}}; });
   if (!updated) {
     log::error("[Script Integration]", "Error saving cursor position:", updated.error());
     return Result<Json>::failure(updated.error());

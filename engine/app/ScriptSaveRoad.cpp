@@ -93,9 +93,13 @@ Json ScriptSaveRoad::apply(store::Writer& writer, const PreparedContent& prepare
   return Json{{"entities", std::move(plan.entities)}, {"reassignedNotes", std::move(reassigned)}};
 }
 
-void ScriptSaveRoad::queue(const std::vector<QueuedChange>& changes) {
-  for (const auto& change : changes) records_.queue(change.collection, change.id, change.operation, change.data);
+void ScriptSaveRoad::queue(store::Writer& writer, const std::vector<QueuedChange>& changes) {
+  for (const auto& change : changes) {
+    records_.record(writer, change.collection, change.id, change.operation, change.data);
+  }
 }
+
+void ScriptSaveRoad::committed() { records_.committed(); }
 
 Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std::string& content) {
   auto prepared = prepare(scriptId, content);
@@ -111,12 +115,13 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
     auto script = writer.get(Collection::Scripts, scriptId);
     if (!script) throw std::runtime_error("Script not found");
     saved = apply(writer, prepared.value(), std::move(*script), now, changes);
+    queue(writer, changes);
   });
   if (!written) {
     log::error(kPrefix, "Error saving script:", written.error());
     return Result<Json>::failure(written.error());
   }
-  queue(changes);
+  committed();
   Json answer{{"scriptId", scriptId},
               {"savedAt", now},
               {"entities", std::move(saved["entities"])},
@@ -148,12 +153,13 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
       changes.push_back({Collection::Scenes, id, current ? ChangeOperation::Update : ChangeOperation::Create, record});
       storedScenes.push_back(std::move(record));
     }
+    queue(writer, changes);
   });
   if (!written) {
     log::error(kPrefix, "Error saving reordered scenes:", written.error());
     return Result<Json>::failure(written.error());
   }
-  queue(changes);
+  committed();
   return storedScenes;
 }
 

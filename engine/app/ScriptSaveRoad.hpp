@@ -33,7 +33,7 @@ struct PreparedContent {
   std::map<std::string, std::string> sceneOfComment;  // inline mark id -> scene id
 };
 
-// A replication entry to queue once the transaction has committed.
+// A replication entry of a change, written in the transaction that makes the change.
 struct QueuedChange {
   store::Collection collection;
   std::string id;
@@ -66,7 +66,9 @@ class ScriptSaveRoad {
   // moves notes. Returns {entities, reassignedNotes}; the entries to queue are appended to `changes`.
   Json apply(store::Writer& writer, const PreparedContent& prepared, Json script, std::int64_t nowMs,
              std::vector<QueuedChange>& changes);
-  void queue(const std::vector<QueuedChange>& changes);
+  // Writes the entries inside the transaction of their changes; committed() once it has committed.
+  void queue(store::Writer& writer, const std::vector<QueuedChange>& changes);
+  void committed();
 
  private:
   store::RecordStore& records_;

@@ -66,6 +66,7 @@ Result<Json> Workspace::ensureSampleProject(const std::string& userId) {
     for (auto& change : changes) {
       if (change.collection == Collection::Scripts && change.id == scriptId) change.operation = ChangeOperation::Create;
     }
+    saveRoad_.queue(writer, changes);
     created = true;
   });
   if (!written) {
@@ -76,7 +77,7 @@ Result<Json> Workspace::ensureSampleProject(const std::string& userId) {
     log::info(kPrefix, "Returning user, skipping sample project creation");
     return none;
   }
-  saveRoad_.queue(changes);
+  saveRoad_.committed();
   log::info(kPrefix, "Created sample project: " + projectId);
   log::info(kPrefix, "Created sample script: " + scriptId);
   log::info(kPrefix, "Sample project setup complete");

@@ -6,6 +6,7 @@
 #include "engine/store/Collections.hpp"
 
 #include <optional>
+#include <utility>
 #include <string_view>
 
 namespace varlune::store {
@@ -14,13 +15,25 @@ enum class ChangeOperation { Create, Update, Delete };
 
 std::string_view operationName(ChangeOperation operation);
 
+class Writer;
+
 class ChangeRecorder {
  public:
   virtual ~ChangeRecorder() = default;
-  // Queues a replication entry for a record that was just written. Must not throw: a failure is a status, and
-  // never undoes the write. data is absent for deletes.
+  // Queues a replication entry for a record written earlier, in a transaction of its own. Must not throw: a
+  // failure is a status, and never undoes the write. data is absent for deletes.
   virtual Status enqueueChange(std::string_view collection, std::string_view recordId, ChangeOperation operation,
                                std::optional<Json> data) = 0;
+  // Writes the entry through the writer of the transaction that makes the change, so the change and its entry
+  // commit together (a kill can never keep one without the other). Must not throw; a failure is logged by the
+  // caller and leaves the change written (the full sync queues a pending record again).
+  // Recorders that keep no persistent queue (tests, benchmarks) take the entry as enqueueChange does.
+  virtual Status recordChange(Writer& /*writer*/, std::string_view collection, std::string_view recordId,
+                              ChangeOperation operation, std::optional<Json> data) {
+    return enqueueChange(collection, recordId, operation, std::move(data));
+  }
+  // Called once the transaction that recorded entries has committed (asks for a push run).
+  virtual void changesCommitted() {}
 };
 
 }  // namespace varlune::store

@@ -34,6 +34,8 @@ std::vector<FieldSpec> replicated(std::vector<FieldSpec> own) {
       timestamp("localModifiedAt"),
       timestamp("remoteModifiedAt"),
       flag("isDeleted"),
+      // Local only: it goes up as the base of an edit, never as a field.
+      text(kServerVersionField, 64),
   };
   fields.insert(fields.end(), own.begin(), own.end());
   return fields;
@@ -119,7 +121,7 @@ const std::vector<CollectionSchema>& schemas() {
        {text("id", 100), text("collectionName"), text("documentId"),
         {"operation", FieldType::String, std::nullopt, std::nullopt, std::nullopt, {"create", "update", "delete"}},
         object("data"), integer("retryCount", 0, 10), number("lastAttempt"), text("error"), timestamp("createdAt"),
-        text("accountId", 100), flag("parked")},
+        text("accountId", 100), flag("parked"), text("baseVersion", 64)},
        {"id", "collectionName", "documentId", "operation", "retryCount", "createdAt"},
        {"createdAt", "retryCount"}},
       {Collection::SyncState, "sync_state", 0,

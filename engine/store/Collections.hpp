@@ -55,6 +55,10 @@ struct FieldSpec {
   std::vector<std::string_view> allowed = {};  // allowed values of a string, when listed
 };
 
+// The local-only field in which a replicated record keeps the server's version of it (its server_updated_at) as
+// this device last received it: the base its next edit is built on.
+inline constexpr std::string_view kServerVersionField = "_serverUpdatedAt";
+
 struct CollectionSchema {
   Collection collection;
   std::string_view name;

@@ -73,6 +73,7 @@ Result<Json> RecordStore::saveRecord(Collection collection, const Json& fields) 
       writer.put(collection, *current);
       stored = std::move(*current);
       existed = true;
+      this->record(writer, collection, id, ChangeOperation::Update, stored);
       return;
     }
     Json record = fields;
@@ -85,12 +86,13 @@ Result<Json> RecordStore::saveRecord(Collection collection, const Json& fields) 
     }
     stored = std::move(record);
     existed = false;
+    this->record(writer, collection, id, retried ? ChangeOperation::Update : ChangeOperation::Create, stored);
   });
   if (!outcome.status) {
     log::error(kPrefix, fmt::format("Error saving to {}:", nameOf(collection)), outcome.status.error());
     return Result<Json>::failure(outcome.status.error());
   }
-  queue(collection, id, existed || retried ? ChangeOperation::Update : ChangeOperation::Create, stored);
+  changes_.changesCommitted();
   return stored;
 }
 
@@ -103,25 +105,29 @@ Result<Json> RecordStore::insertRecord(Collection collection, Json record) {
   record["syncStatus"] = "pending";
   record["localModifiedAt"] = clock_.nowMs();
   bool inserted = false;
-  const WriteOutcome outcome =
-      writeWithRetries(collection, id, [&](Writer& writer, bool&) { inserted = writer.insert(collection, record); });
+  const WriteOutcome outcome = writeWithRetries(collection, id, [&](Writer& writer, bool&) {
+    inserted = writer.insert(collection, record);
+    if (inserted) this->record(writer, collection, id, ChangeOperation::Create, record);
+  });
   if (!outcome.status) return Result<Json>::failure(outcome.status.error());
   if (!inserted) return Result<Json>::failure(fmt::format("{}/{} already exists", nameOf(collection), id));
-  queue(collection, id, ChangeOperation::Create, record);
+  changes_.changesCommitted();
   return record;
 }
 
 Result<bool> RecordStore::removeRecord(Collection collection, std::string_view id) {
   bool removed = false;
-  const WriteOutcome outcome = writeWithRetries(
-      collection, id, [&](Writer& writer, bool&) { removed = writer.remove(collection, id, clock_.nowMs()); });
+  const WriteOutcome outcome = writeWithRetries(collection, id, [&](Writer& writer, bool&) {
+    removed = writer.remove(collection, id, clock_.nowMs());
+    if (removed) record(writer, collection, id, ChangeOperation::Delete, std::nullopt);
+  });
   if (!outcome.status) {
     log::error(kPrefix, fmt::format("Error deleting from {}:", nameOf(collection)), outcome.status.error());
     return Result<bool>::failure(outcome.status.error());
   }
   if (removed) {
     log::info(kPrefix, fmt::format("Deleted {}/{}", nameOf(collection), id));
-    queue(collection, id, ChangeOperation::Delete, std::nullopt);
+    changes_.changesCommitted();
   }
   return removed;
 }
@@ -138,13 +144,29 @@ Result<std::optional<Json>> RecordStore::updateInPlace(Collection collection, st
     (*updated)["localModifiedAt"] = now;
     change(*updated, now);
     writer.put(collection, *updated);
+    if (queueEntry) {
+      Json data = queueData ? queueData(*updated) : *updated;
+      // A partial snapshot names the server version it was built on as a whole record would.
+      if (const auto base = updated->find(std::string(kServerVersionField)); base != updated->end() && data.is_object()) {
+        data[std::string(kServerVersionField)] = *base;
+      }
+      record(writer, collection, id, ChangeOperation::Update, std::move(data));
+    }
   });
   if (!outcome.status) return Result<std::optional<Json>>::failure(outcome.status.error());
-  if (updated && queueEntry) {
-    queue(collection, id, ChangeOperation::Update, queueData ? queueData(*updated) : *updated);
-  }
+  if (updated && queueEntry) changes_.changesCommitted();
   return updated;
 }
+
+void RecordStore::record(Writer& writer, Collection collection, std::string_view id, ChangeOperation operation,
+                         std::optional<Json> data) {
+  const Status recorded = changes_.recordChange(writer, nameOf(collection), id, operation, std::move(data));
+  if (!recorded) {
+    log::error(kPrefix, fmt::format("Failed to add {}/{} to sync queue:", nameOf(collection), id), recorded.error());
+  }
+}
+
+void RecordStore::committed() { changes_.changesCommitted(); }
 
 void RecordStore::queue(Collection collection, std::string_view id, ChangeOperation operation,
                         std::optional<Json> data) {

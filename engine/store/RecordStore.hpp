@@ -1,6 +1,6 @@
 // The generic record operations every local write goes through: saveRecord (insert or merge), removeRecord and the
-// in-place updates. Each marks the record "pending" with localModifiedAt now, and hands a replication entry to the
-// change recorder after the write has committed; a failure to queue is logged and never fails the write.
+// in-place updates. Each marks the record "pending" with localModifiedAt now, and writes its replication entry through
+// the change recorder in the same transaction; a failure to queue is logged and never fails the write.
 #pragma once
 
 #include "engine/common/Result.hpp"
@@ -38,6 +38,11 @@ class RecordStore {
 
   // Queues an entry for a record changed earlier (services that change several records one after another).
   void queue(Collection collection, std::string_view id, ChangeOperation operation, std::optional<Json> data);
+  // Writes the entry of a change inside the transaction that makes it (services that write several records in one
+  // transaction); a failure is logged and leaves the change written. Call committed() once it has committed.
+  void record(Writer& writer, Collection collection, std::string_view id, ChangeOperation operation,
+              std::optional<Json> data);
+  void committed();
 
   Database& database() { return database_; }
   std::int64_t nowMs() const { return clock_.nowMs(); }

@@ -30,7 +30,9 @@ class DuplicateItem : public std::runtime_error {
 ChangeQueue::ChangeQueue(store::Database& database, Scheduler& scheduler, AnonymousUserId anonymousUserId)
     : database_(database), scheduler_(scheduler), anonymousUserId_(std::move(anonymousUserId)) {}
 
-ChangeQueue::~ChangeQueue() { flush(); }
+ChangeQueue::~ChangeQueue() {
+  if (timer_ != 0) scheduler_.cancel(timer_);
+}
 
 std::string ChangeQueue::itemId(std::string_view collection, std::string_view recordId, std::int64_t nowMs) {
   const std::string time = std::to_string(nowMs);
@@ -39,14 +41,14 @@ std::string ChangeQueue::itemId(std::string_view collection, std::string_view re
   return fmt::format("{}-{}-{}-{}", collection, recordId, time, store::randomBase36(kRandomLength));
 }
 
-Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view recordId,
-                                  store::ChangeOperation operation, std::optional<Json> data) {
+std::optional<Json> ChangeQueue::itemFor(std::string_view collection, std::string_view recordId,
+                                         store::ChangeOperation operation, std::optional<Json> data) {
   if (collection == store::nameOf(Collection::UserPreferences) && data && anonymousUserId_) {
     const auto userId = data->find("userId");
     const std::optional<std::string> anonymous = anonymousUserId_();
     if (anonymous && userId != data->end() && userId->is_string() && *userId == *anonymous) {
       log::info(kPrefix, fmt::format("Skipping sync for anonymous user preferences: {}", recordId));
-      return ok();
+      return std::nullopt;
     }
   }
   const std::int64_t now = scheduler_.nowMs();
@@ -60,9 +62,44 @@ Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view 
   if (writerId_) {
     if (auto writer = writerId_()) item["accountId"] = std::move(*writer);
   }
-  batch_.push_back(std::move(item));
+  return item;
+}
 
-  if (batch_.size() >= static_cast<std::size_t>(config::SYNC_MAX_BATCH_SIZE)) {
+Status ChangeQueue::recordChange(store::Writer& writer, std::string_view collection, std::string_view recordId,
+                                 store::ChangeOperation operation, std::optional<Json> data) {
+  try {
+    auto item = itemFor(collection, recordId, operation, std::move(data));
+    if (!item) return ok();
+    // Two items of one record in the same millisecond differ by their random part; a clash is drawn again.
+    for (int attempt = 0; !writer.insert(Collection::SyncQueue, *item); ++attempt) {
+      if (attempt >= 3) throw DuplicateItem((*item)["id"].get<std::string>());
+      (*item)["id"] = itemId(collection, recordId, scheduler_.nowMs());
+    }
+    return ok();
+  } catch (const std::exception& error) {
+    return Status::failure(error.what());
+  }
+}
+
+Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view recordId,
+                                  store::ChangeOperation operation, std::optional<Json> data) {
+  Status recorded = ok();
+  const store::WriteOutcome written = database_.write([&](store::Writer& writer) {
+    recorded = recordChange(writer, collection, recordId, operation, std::move(data));
+  });
+  if (!written.status) {
+    log::error(kPrefix, "Failed to insert sync item", fmt::format("{}/{}: {}", collection, recordId,
+                                                                  written.status.error()));
+    return written.status;
+  }
+  if (!recorded) return recorded;
+  changesCommitted();
+  return ok();
+}
+
+void ChangeQueue::changesCommitted() {
+  ++committed_;
+  if (committed_ >= static_cast<std::size_t>(config::SYNC_MAX_BATCH_SIZE)) {
     flush();
   } else if (timer_ == 0) {
     timer_ = scheduler_.schedule(config::SYNC_BATCH_FLUSH_DELAY, [this] {
@@ -70,26 +107,13 @@ Status ChangeQueue::enqueueChange(std::string_view collection, std::string_view 
       flush();
     });
   }
-  return ok();
 }
 
 void ChangeQueue::flush() {
   if (timer_ != 0) scheduler_.cancel(timer_);
   timer_ = 0;
-  std::vector<Json> items;
-  items.swap(batch_);  // items queued from here on start a new batch
-  if (items.empty()) return;
-
-  const store::WriteOutcome bulk = database_.write([&items](store::Writer& writer) {
-    for (const auto& item : items) {
-      if (!writer.insert(Collection::SyncQueue, item)) throw DuplicateItem(item["id"].get<std::string>());
-    }
-  });
-  if (!bulk.status) {
-    log::error(kPrefix, "Error bulk inserting sync items:", bulk.status.error());
-    insertOneByOne(items);
-    return;
-  }
+  if (committed_ == 0) return;
+  committed_ = 0;
 
   // Compacts when the queue passes the threshold, and again each time it has grown since by the threshold or by
   // half its size after the last compaction, whichever is more: a long queue of distinct records (a large store of
@@ -105,18 +129,6 @@ void ChangeQueue::flush() {
   }
   const bool offline = isOffline_ && isOffline_();
   if (!offline && requestPush_) requestPush_();
-}
-
-void ChangeQueue::insertOneByOne(const std::vector<Json>& items) {
-  for (const auto& item : items) {
-    bool inserted = false;
-    const store::WriteOutcome one = database_.write(
-        [&](store::Writer& writer) { inserted = writer.insert(Collection::SyncQueue, item); });
-    if (!one.status) {
-      log::error(kPrefix, "Failed to insert sync item", item["id"].get<std::string>() + ": " + one.status.error());
-    }
-    // An item whose id already exists (inserted == false) is dropped silently.
-  }
 }
 
 std::size_t ChangeQueue::compact() {

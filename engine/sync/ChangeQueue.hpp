@@ -1,13 +1,15 @@
 // The persistent change queue: every local write leaves a change item here (the collection sync_queue) so that the
 // replication never forgets it, whoever is signed in and whether or not a network exists.
 //
-// Items are gathered in an in-memory pending batch and written together: after SYNC_BATCH_FLUSH_DELAY, or at once
-// when SYNC_MAX_BATCH_SIZE items are waiting. When the queue grows beyond SYNC_QUEUE_COMPACTION_THRESHOLD items it
-// is compacted to one item per record (the latest snapshot wins). A queue failure never fails the local write that
-// caused it: the record stays "pending" and the full sync queues it again.
+// An item is written in the same transaction as the change it describes (recordChange): once a write has returned,
+// its item is on disk with it, and a kill can never leave a change (a delete above all) that the replication does
+// not know of. What follows a commit is gathered: SYNC_BATCH_FLUSH_DELAY after the first commit (or at once after
+// SYNC_MAX_BATCH_SIZE of them) the queue is compacted when it has grown beyond SYNC_QUEUE_COMPACTION_THRESHOLD items
+// (one item per record, the latest snapshot wins) and one push run is requested. A queue failure never fails the
+// local write that caused it: the record stays "pending" and the full sync queues it again.
 //
-// The store calls enqueueChange through its ChangeRecorder interface, so the store does not depend on this layer.
-// Runs on the engine loop; the flush timer goes through the Scheduler.
+// The store calls recordChange through its ChangeRecorder interface, so the store does not depend on this layer.
+// Runs on the engine loop; the timer goes through the Scheduler.
 #pragma once
 
 #include "engine/common/Result.hpp"
@@ -30,16 +32,18 @@ class ChangeQueue final : public store::ChangeRecorder {
   using AnonymousUserId = std::function<std::optional<std::string>()>;
 
   ChangeQueue(store::Database& database, Scheduler& scheduler, AnonymousUserId anonymousUserId);
-  // Writes what is still pending, so a clean shutdown loses nothing.
+  // Every item is already on disk; only the gathering timer is cancelled.
   ~ChangeQueue() override;
   ChangeQueue(const ChangeQueue&) = delete;
   ChangeQueue& operator=(const ChangeQueue&) = delete;
 
   Status enqueueChange(std::string_view collection, std::string_view recordId, store::ChangeOperation operation,
                        std::optional<Json> data) override;
+  Status recordChange(store::Writer& writer, std::string_view collection, std::string_view recordId,
+                      store::ChangeOperation operation, std::optional<Json> data) override;
+  void changesCommitted() override;
 
-  // Writes the whole pending batch in one bulk write (falling back to one write per item), compacts the queue when
-  // it has grown too large and requests a push run unless offline.
+  // Ends the gathering now: compacts the queue when it has grown too large and requests a push run unless offline.
   void flush();
   // Keeps only the latest item of each record and account; returns how many items were removed. A kept partial
   // snapshot (one without localModifiedAt) takes the fields of the snapshots queued before it, so a partial update
@@ -53,7 +57,8 @@ class ChangeQueue final : public store::ChangeRecorder {
   // pushed for the account it was written under.
   void setWriterId(std::function<std::optional<std::string>()> writerId) { writerId_ = std::move(writerId); }
 
-  std::size_t pendingBatchSize() const { return batch_.size(); }
+  // Commits with items since the last flush.
+  std::size_t pendingBatchSize() const { return committed_; }
   bool flushScheduled() const { return timer_ != 0; }
 
   // The id of a change item: collection, record id, time and five random base-36 characters, joined by hyphens;
@@ -61,7 +66,9 @@ class ChangeQueue final : public store::ChangeRecorder {
   static std::string itemId(std::string_view collection, std::string_view recordId, std::int64_t nowMs);
 
  private:
-  void insertOneByOne(const std::vector<Json>& items);
+  // The item for a change, or nothing when it is not replicated (an anonymous writer's preferences).
+  std::optional<Json> itemFor(std::string_view collection, std::string_view recordId,
+                              store::ChangeOperation operation, std::optional<Json> data);
 
   store::Database& database_;
   Scheduler& scheduler_;
@@ -69,7 +76,7 @@ class ChangeQueue final : public store::ChangeRecorder {
   std::function<void()> requestPush_;
   std::function<bool()> isOffline_;
   std::function<std::optional<std::string>()> writerId_;
-  std::vector<Json> batch_;
+  std::size_t committed_ = 0;
   Scheduler::TimerId timer_ = 0;
   std::size_t compactedAt_ = 0;  // the queue's size after the last compaction
 };

@@ -38,8 +38,27 @@ void applyDeletions(store::Database& database, const Json& deletions, const Pull
   if (!outcome.status) throw std::runtime_error(outcome.status.error());
 }
 
+// The scripts whose text the rows will replace are offered to the keeper first, each as it is stored now.
+void keepReplacedTexts(store::Database& database, const Json& rows, const PullScope& scope) {
+  for (const Json& row : rows) {
+    if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
+    const std::string id = row["id"].get<std::string>();
+    const RecordKey key{store::Collection::Scripts, id};
+    if (!inScope(scope, key) || scope.queued.contains(key)) continue;
+    auto local = database.get(store::Collection::Scripts, id);
+    if (!local || !local.value()) continue;
+    const Json& script = *local.value();
+    const std::string content = script.value("content", std::string());
+    if (content.empty() || row.value("content", Json()) == Json(content)) continue;
+    if (Status kept = scope.keepReplaced(script); !kept) {
+      log::error(kPrefix, fmt::format("Error keeping the text of scripts/{} before the pull:", id), kept.error());
+    }
+  }
+}
+
 void applyTable(store::Database& database, store::Collection collection, const Json& rows, const PullScope& scope,
                 std::int64_t nowMs, PullCounts& counts) {
+  if (collection == store::Collection::Scripts && scope.keepReplaced) keepReplacedTexts(database, rows, scope);
   const store::CollectionSchema& schema = store::schemaOf(collection);
   PullCounts table;
   const store::WriteOutcome outcome = database.write([&](store::Writer& writer) {

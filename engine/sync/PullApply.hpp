@@ -13,6 +13,7 @@
 #include "engine/common/Result.hpp"
 #include "engine/store/Database.hpp"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,6 +39,9 @@ struct PullCounts {
 struct PullScope {
   std::set<RecordKey> queued;            // records with queued changes
   const std::set<RecordKey>* only = nullptr;  // when set, only these records are applied
+  // Called with the local script before a row replaces its text (outside the pull's transactions), so that text can
+  // be kept; a failure is logged and the row applied all the same.
+  std::function<Status(const Json& localScript)> keepReplaced;
 };
 
 Result<PullCounts> applyChanges(store::Database& database, const Json& answer, const PullScope& scope,

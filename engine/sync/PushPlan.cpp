@@ -36,8 +36,10 @@ std::int64_t eligibleAt(const Json& item) {
 RecordPush combine(const Group& group, const PlanInput& input) {
   RecordPush push{group.collection, group.recordId};
   std::optional<Json> snapshot;
+  std::optional<Json> baseVersion;  // set on items queued while an earlier snapshot of the record was in flight
   bool deleted = false;
   for (const Json* item : group.items) {
+    if (const auto base = item->find("baseVersion"); base != item->end() && base->is_string()) baseVersion = *base;
     push.itemIds.push_back(item->value("id", std::string()));
     const std::string operation = item->value("operation", std::string());
     if (operation == "delete") {
@@ -70,7 +72,13 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     *owner = input.accountId;
   }
   // Text that is not valid UTF-8 goes up with replacement characters rather than stopping the push.
-  push.wireText = toWire(*snapshot).dump(-1, ' ', false, Json::error_handler_t::replace);
+  Json wire = toWire(*snapshot);
+  // The snapshot names the server version it was based on: the server refuses it over a row written since.
+  const auto base = snapshot->find(std::string(kServerVersionField));
+  if (!baseVersion && base != snapshot->end() && base->is_string()) baseVersion = *base;
+  // Preferences hold no words of the writer and every device writes them: the latest write wins there, as before.
+  if (baseVersion && group.collection != store::Collection::UserPreferences) wire[kServerVersionColumn] = *baseVersion;
+  push.wireText = wire.dump(-1, ' ', false, Json::error_handler_t::replace);
   push.wireBytes = push.wireText.size();
   return push;
 }

@@ -34,6 +34,28 @@ const char* connectionName(account::ConnectionState state) {
 
 enum class Failure { Transient, ForeignKey, Permanent };
 
+// A note changed in place goes up whole: the server judges it against its base like any edit, and a note another
+// device deleted meanwhile comes back with the writer's words instead of being refused for ever as incomplete.
+void sendNotesWhole(store::Database& database, PushPlan& plan) {
+  for (RecordPush& record : plan.records) {
+    if (record.kind != PushKind::Upsert || record.localModifiedAt || record.collection != Collection::Notes) continue;
+    auto local = database.get(Collection::Notes, record.recordId);
+    if (!local || !local.value() || !(*local.value()).contains("localModifiedAt")) continue;
+    const Json& note = *local.value();
+    Json wire = toWire(note);
+    // The base is the one the partial change was built on.
+    const Json partial = Json::parse(record.wireText, nullptr, false);
+    if (partial.is_object() && partial.contains(kServerVersionColumn)) {
+      wire[kServerVersionColumn] = partial[kServerVersionColumn];
+    } else {
+      wire.erase(std::string(kServerVersionColumn));
+    }
+    record.wireText = wire.dump(-1, ' ', false, Json::error_handler_t::replace);
+    record.wireBytes = record.wireText.size();
+    record.localModifiedAt = note["localModifiedAt"].get<std::int64_t>();
+  }
+}
+
 }  // namespace
 
 // One upsert call: records of one table.
@@ -80,7 +102,7 @@ SyncEngine::~SyncEngine() {
   // The queue outlives the engine and flushes once more when it closes: nothing of this engine may be called then.
   deps_.queue.setPushRequester({});
   deps_.queue.setOfflineCheck({});
-  for (auto timer : {wake_, announceTimer_, fullSyncBound_}) {
+  for (auto timer : {wake_, announceTimer_, fullSyncBound_, pullTimer_}) {
     if (timer != 0) deps_.scheduler.cancel(timer);
   }
 }
@@ -93,7 +115,34 @@ void SyncEngine::start() {
     announceSoon();
   });
   deps_.queue.setOfflineCheck([this] { return deps_.health.state() == account::ConnectionState::Offline; });
+  schedulePull();
   log::info(kPrefix, "Sync manager initialized");
+}
+
+void SyncEngine::schedulePull() {
+  std::weak_ptr<bool> alive = alive_;
+  pullTimer_ = deps_.scheduler.schedule(config::SYNC_PULL_INTERVAL_MS, [this, alive] {
+    if (!alive.lock()) return;
+    pullTimer_ = 0;
+    pullNow(false);
+    schedulePull();
+  });
+}
+
+bool SyncEngine::pullNow(bool focused) {
+  const auto user = accountId();
+  if (!deps_.settings.configured() || !user || fullSyncRunning_) return false;
+  if (deps_.health.state() == account::ConnectionState::Offline) return false;
+  const std::int64_t now = deps_.scheduler.nowMs();
+  if (focused && lastPullAt_ != 0 && now - lastPullAt_ < config::SYNC_FOCUS_PULL_MIN_GAP_MS) return false;
+  // Only after the account's first sync: the one at start-up or sign-in comes first and says how it went.
+  auto state = deps_.database.get(Collection::SyncState, lastSyncKey(*user));
+  if (!state || !state.value()) return false;
+  log::info(kPrefix, focused ? "Pulling changes: the window gained focus" : "Pulling changes on schedule");
+  fullSync(false, 0, [](Status outcome) {
+    if (!outcome) log::error(kPrefix, "Pull of other devices' changes failed:", outcome.error());
+  });
+  return true;
 }
 
 void SyncEngine::onConnectionChanged(account::ConnectionState state) {
@@ -144,11 +193,13 @@ Json SyncEngine::status() {
   auto counts = queueCounts(deps_.database);
   Json answer = counts ? counts.value() : Json{{"pending", 0}, {"failed", 0}, {"failedItems", Json::array()}};
   if (!counts) log::error(kPrefix, "Error reading the sync queue:", counts.error());
-  // Changes still gathering in the batch are pending too.
-  answer["pending"] = answer["pending"].get<std::int64_t>() + static_cast<std::int64_t>(deps_.queue.pendingBatchSize());
   answer["connection"] = connectionName(deps_.health.state());
   answer["syncInProgress"] = runInProgress() || fullSyncRunning_;
   answer["fullSyncInProgress"] = fullSyncRunning_;
+  // How far the push under way is (a large first sync takes a while).
+  if (run_ && !run_->plan.records.empty()) {
+    answer["progress"] = Json{{"done", run_->synced + run_->failed}, {"total", run_->plan.records.size()}};
+  }
   answer["lastSyncAt"] = nullptr;
   if (auto account = accountId()) {
     auto state = deps_.database.get(Collection::SyncState, lastSyncKey(*account));
@@ -301,6 +352,7 @@ void SyncEngine::beginPush(const std::shared_ptr<SyncRun>& run) {
 
   run->plan = planPush(all, PlanInput{run->accountId, anonymousId(), deps_.scheduler.nowMs()});
   all.clear();
+  sendNotesWhole(deps_.database, run->plan);
   if (run->plan.records.empty()) {
     if (run->plan.nextEligibleAt) {
       const auto seconds = (*run->plan.nextEligibleAt - deps_.scheduler.nowMs() + 500) / 1000;
@@ -514,6 +566,7 @@ struct Settlement {
   enum class Kind { Synced, Conflict, Failed } kind = Kind::Synced;
   Failure failure = Failure::Transient;
   std::string error;
+  std::optional<std::string> serverVersion = std::nullopt;  // of the row the push wrote
 };
 
 Settlement settlementOf(const Json& entry) {
@@ -522,7 +575,13 @@ Settlement settlementOf(const Json& entry) {
     return entry.contains("error") && entry["error"].is_string() ? entry["error"].get<std::string>()
                                                                   : std::string(fallback);
   };
-  if (status == "updated") return {Settlement::Kind::Synced, Failure::Transient, {}};
+  if (status == "updated") {
+    Settlement synced{Settlement::Kind::Synced, Failure::Transient, {}};
+    if (const auto version = entry.find(kServerVersionColumn); version != entry.end() && version->is_string()) {
+      synced.serverVersion = version->get<std::string>();
+    }
+    return synced;
+  }
   if (status == "conflict") return {Settlement::Kind::Conflict, Failure::Transient, {}};
   if (status == "fk_error") {
     return {Settlement::Kind::Failed, Failure::ForeignKey, text("Foreign key constraint violation")};
@@ -550,6 +609,25 @@ std::optional<std::int64_t> markFailed(store::Writer& writer, const std::string&
   }
   writer.put(Collection::SyncQueue, *item);
   return retryAt;
+}
+
+// A record written again while its push was in flight: the row the push stored is the base of the newer text,
+// for the record and for its items still queued (their snapshots name the older base).
+void rebase(store::Database& database, store::Writer& writer, const RecordPush& pushed,
+            const std::string& serverVersion) {
+  const Json version{{std::string(kServerVersionField), serverVersion}};
+  writer.updateFieldsIf(pushed.collection, pushed.recordId, version, store::Filter{"id", pushed.recordId});
+  const std::set<std::string> settled(pushed.itemIds.begin(), pushed.itemIds.end());
+  const std::string table(store::nameOf(pushed.collection));
+  auto items = database.findFields(Collection::SyncQueue, {"id", "collectionName"},
+                                   store::Filter{"documentId", pushed.recordId});
+  if (!items) throw std::runtime_error(items.error());
+  for (const Json& item : items.value()) {
+    const std::string id = item.value("id", std::string());
+    if (settled.contains(id) || item.value("collectionName", std::string()) != table) continue;
+    writer.updateFieldsIf(Collection::SyncQueue, id, Json{{"baseVersion", serverVersion}},
+                          store::Filter{"documentId", pushed.recordId});
+  }
 }
 
 }  // namespace
@@ -602,6 +680,13 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
     const RecordPush& record = run->plan.records[index];
     log::info(kPrefix, fmt::format("Conflict for {}/{}", store::nameOf(record.collection), record.recordId));
     Json event{{"collection", store::nameOf(record.collection)}, {"recordId", record.recordId}};
+    // A partial update of a script (a caret) carries no words of the writer's: the server's copy
+    // replaces it quietly, and the pull keeps the text it replaces when the history lacks it.
+    const bool partial = !record.localModifiedAt;
+    if (record.collection == Collection::Scripts && partial) {
+      run->conflicted.emplace(record.collection, record.recordId);
+      continue;
+    }
     if (record.collection == Collection::Scripts) {
       auto local = deps_.database.get(Collection::Scripts, record.recordId);
       if (local && local.value()) {
@@ -613,6 +698,17 @@ void SyncEngine::settleUpserts(const std::shared_ptr<SyncRun>& run, const std::v
           } else {
             log::error(kPrefix, "Error keeping the conflicting text:", version.error());
           }
+        }
+      }
+    }
+    if (record.collection == Collection::Notes) {
+      auto local = deps_.database.get(Collection::Notes, record.recordId);
+      if (local && local.value() && deps_.keepNoteConflict) {
+        auto copy = deps_.keepNoteConflict(*local.value());
+        if (copy) {
+          event["copyId"] = copy.value();
+        } else {
+          log::error(kPrefix, "Error keeping the conflicting note:", copy.error());
         }
       }
     }
@@ -674,8 +770,16 @@ void SyncEngine::writeSettlements(const std::shared_ptr<SyncRun>& run, const std
         if (record.collection == Collection::Projects || record.collection == Collection::UserPreferences) {
           fields["userId"] = run->accountId;
         }
+        if (settlement.serverVersion) fields[std::string(kServerVersionField)] = *settlement.serverVersion;
         marked = writer.updateFieldsIf(record.collection, record.recordId, fields,
                                        store::Filter{"localModifiedAt", *record.localModifiedAt});
+        // Written again meanwhile: the newer text is built on the row just stored, which is now its base.
+        if (!marked && settlement.serverVersion) rebase(deps_.database, writer, record, *settlement.serverVersion);
+      } else if (settlement.serverVersion && record.wireText.find(kServerVersionColumn) != std::string::npos) {
+        // A partial update judged against its base: the stored row is that base with the update on top, and the
+        // local record (with what was written since) builds on it. Without a base the row may hold changes this
+        // device has not seen, so the base stays.
+        rebase(deps_.database, writer, record, *settlement.serverVersion);
       }
       if (marked || writer.contains(record.collection, record.recordId)) {
         ++run->synced;
@@ -686,6 +790,7 @@ void SyncEngine::writeSettlements(const std::shared_ptr<SyncRun>& run, const std
     }
   });
   if (!written.status) log::error(kPrefix, "Error settling pushed items:", written.status.error());
+  progress_ += until - from;
   if (settlements->written < outcomes.size()) {
     std::weak_ptr<bool> alive = alive_;
     deps_.scheduler.post([this, alive, run, settlements, settled = std::move(settled)]() mutable {
@@ -718,6 +823,7 @@ void SyncEngine::settleDeletes(const std::shared_ptr<SyncRun>& run, const std::v
     }
   });
   if (!written.status) log::error(kPrefix, "Error settling deleted items:", written.status.error());
+  progress_ += indexes.size();
 }
 
 // The server's copies of the records that lost a conflict replace the local ones (their text is kept already).
@@ -734,6 +840,7 @@ void SyncEngine::fetchConflicted(const std::shared_ptr<SyncRun>& run) {
                }
                auto queued = queuedRecords(deps_.database);
                PullScope scope;
+               scope.keepReplaced = deps_.keepReplaced;
                if (queued) scope.queued = std::move(queued).value();
                scope.only = &run->conflicted;
                auto applied = applyChanges(deps_.database, answer.body, scope, deps_.scheduler.nowMs());
@@ -784,18 +891,33 @@ void SyncEngine::requeueOrphans() {
     // Ids first: a large store is pending whole before its first push, and almost all of it is queued already.
     auto pending = deps_.database.findFields(collection, {"id"}, store::Filter{"syncStatus", "pending"});
     if (!pending) continue;
+    std::vector<std::string> orphans;
     for (const Json& summary : pending.value()) {
       const std::string id = summary.value("id", std::string());
-      if (queued.value().contains({collection, id})) continue;
-      auto record = deps_.database.get(collection, id);
-      if (!record || !record.value()) continue;
-      log::info(kPrefix, fmt::format("Re-queuing orphaned pending document: {}/{}", store::nameOf(collection), id));
-      deps_.queue.enqueueChange(store::nameOf(collection), id, store::ChangeOperation::Update,
-                                std::move(*record.value()));
-      ++requeued;
+      if (!queued.value().contains({collection, id})) orphans.push_back(id);
     }
+    if (orphans.empty()) continue;
+    // One transaction per collection: the items of a large store are not written one disk sync at a time.
+    const store::WriteOutcome written = deps_.database.write([&](store::Writer& writer) {
+      for (const std::string& id : orphans) {
+        auto record = writer.get(collection, id);
+        if (!record) continue;
+        log::info(kPrefix, fmt::format("Re-queuing orphaned pending document: {}/{}", store::nameOf(collection), id));
+        const Status recorded = deps_.queue.recordChange(writer, store::nameOf(collection), id,
+                                                         store::ChangeOperation::Update, std::move(*record));
+        if (recorded) {
+          ++requeued;
+        } else {
+          log::error(kPrefix, fmt::format("Error re-queuing {}/{}:", store::nameOf(collection), id), recorded.error());
+        }
+      }
+    });
+    if (!written.status) log::error(kPrefix, "Error re-queuing orphaned documents:", written.status.error());
   }
-  if (requeued > 0) log::info(kPrefix, fmt::format("Re-queued {} orphaned pending documents", requeued));
+  if (requeued > 0) {
+    deps_.queue.changesCommitted();
+    log::info(kPrefix, fmt::format("Re-queued {} orphaned pending documents", requeued));
+  }
 }
 
 void SyncEngine::fullSync(bool initial, std::int64_t limitMs, Done done) {
@@ -816,19 +938,12 @@ void SyncEngine::fullSync(bool initial, std::int64_t limitMs, Done done) {
   deps_.events.emit("sync.fullSync", Json{{"phase", "started"}, {"initial", initial}});
   announceSoon();
   std::weak_ptr<bool> alive = alive_;
+  lastPullAt_ = deps_.scheduler.nowMs();
+  fullSyncLimitMs_ = limitMs;
+  progressAtBound_ = progress_;
   if (limitMs > 0) {
     fullSyncBound_ = deps_.scheduler.schedule(limitMs, [this, alive] {
-      if (!alive.lock()) return;
-      fullSyncBound_ = 0;
-      // The writer hears now; the sync itself goes on and reports "completed" when it gets there.
-      const std::string error = "The sync took longer than " + std::to_string(config::SYNC_TIMEOUT_MS) + " ms";
-      log::error(kPrefix, "Full sync failed:", error);
-      deps_.health.reportTimeout(fullSyncInitial_ ? "initial-full-sync" : "full-sync");
-      fullSyncAnswered_ = true;
-      deps_.events.emit("sync.fullSync", Json{{"phase", "failed"}, {"initial", fullSyncInitial_}, {"error", error}});
-      auto waiters = std::move(fullSyncWaiters_);
-      fullSyncWaiters_.clear();
-      for (auto& waiter : waiters) waiter(Status::failure(error));
+      if (alive.lock()) onFullSyncBound();
     });
   }
   deps_.queue.flush();
@@ -846,11 +961,53 @@ void SyncEngine::fullSync(bool initial, std::int64_t limitMs, Done done) {
   });
 }
 
+void SyncEngine::onFullSyncBound() {
+  fullSyncBound_ = 0;
+  if (progress_ != progressAtBound_) {
+    // A large first sync is still moving: it goes on with the same limit for its next stretch, and says how far it is.
+    progressAtBound_ = progress_;
+    Json event{{"phase", "progress"}, {"initial", fullSyncInitial_}};
+    if (run_) {
+      event["done"] = run_->synced + run_->failed;
+      event["total"] = run_->plan.records.size();
+    }
+    log::info(kPrefix, "Full sync still under way: " + event.dump());
+    deps_.events.emit("sync.fullSync", event);
+    announceSoon();
+    std::weak_ptr<bool> alive = alive_;
+    fullSyncBound_ = deps_.scheduler.schedule(fullSyncLimitMs_, [this, alive] {
+      if (alive.lock()) onFullSyncBound();
+    });
+    return;
+  }
+  // Nothing moved for a whole stretch: the writer hears now; the sync itself goes on and reports "completed" when it
+  // gets there.
+  const std::string error = "The sync took longer than " + std::to_string(fullSyncLimitMs_) + " ms";
+  log::error(kPrefix, "Full sync failed:", error);
+  deps_.health.reportTimeout(fullSyncInitial_ ? "initial-full-sync" : "full-sync");
+  fullSyncAnswered_ = true;
+  deps_.events.emit("sync.fullSync", Json{{"phase", "failed"}, {"initial", fullSyncInitial_}, {"error", error}});
+  auto waiters = std::move(fullSyncWaiters_);
+  fullSyncWaiters_.clear();
+  for (auto& waiter : waiters) waiter(Status::failure(error));
+}
+
 void SyncEngine::pull(const std::string& userId, Done done) {
   std::string since = kEpoch;
   auto state = deps_.database.get(Collection::SyncState, lastSyncKey(userId));
   if (state && state.value() && state.value()->contains("lastSyncAt")) {
     since = (*state.value())["lastSyncAt"].get<std::string>();
+  }
+  // A record still marked "conflict" never received the server's copy (the fetch after its conflict was cut off)
+  // and no later pull would bring that unchanged row: this pull asks for everything.
+  for (const Collection collection : kPushOrder) {
+    auto conflicted = deps_.database.findFields(collection, {"id"}, store::Filter{"syncStatus", "conflict"});
+    if (conflicted && !conflicted.value().empty()) {
+      log::info(kPrefix, fmt::format("{} has records the server's copy never reached: pulling everything",
+                                     store::nameOf(collection)));
+      since = kEpoch;
+      break;
+    }
   }
   pullSince(userId, since, false, std::move(done));
 }
@@ -863,6 +1020,7 @@ void SyncEngine::pullSince(const std::string& userId, const std::string& since, 
     if (!alive.lock()) return;
     if (!token.ok) return done(Status::failure(token.error.empty() ? "No access token" : token.error));
     pullLive_ = std::make_shared<bool>(true);
+    ++progress_;  // the push is done: the pull has a stretch of its own (its call has its own time limit)
     rpc_->call("get_changes_since", Json{{"p_user_id", userId}, {"p_since_timestamp", since}}, token.accessToken,
                config::SYNC_TIMEOUT_MS, pullLive_, [this, alive, userId, since, sweep, done](RpcAnswer answer) {
                  if (!alive.lock()) return;
@@ -878,10 +1036,10 @@ void SyncEngine::pullSince(const std::string& userId, const std::string& since, 
                                       "pulling everything");
                    return pullSince(userId, kEpoch, true, done);
                  }
-                 deps_.queue.flush();  // changes still in the batch count as queued
                  auto queued = queuedRecords(deps_.database);
                  if (!queued) return done(Status::failure(queued.error()));
                  PullScope scope;
+                 scope.keepReplaced = deps_.keepReplaced;
                  scope.queued = std::move(queued).value();
                  auto applied = applyChanges(deps_.database, answer.body, scope, deps_.scheduler.nowMs());
                  if (!applied) {

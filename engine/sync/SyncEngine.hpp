@@ -44,6 +44,7 @@ class SyncEngine {
   // of the version that holds it.
   using ConflictKeeper = std::function<Result<std::string>(const Json& localRecord)>;
   using Done = std::function<void(Status)>;
+  using ReplacedKeeper = std::function<Status(const Json& localScript)>;
   // Told, after a pull committed, of the scripts whose stored text it changed or removed.
   using ScriptsReplaced = std::function<void(const std::vector<std::string>& scriptIds)>;
 
@@ -58,6 +59,10 @@ class SyncEngine {
     account::ConnectionHealth& health;
     ConflictKeeper keepConflict;
     ScriptsReplaced scriptsReplaced;
+    // Keeps the local text of a note that lost a conflict as a marked copy of the note; answers the copy's id.
+    ConflictKeeper keepNoteConflict;
+    // Keeps a script's text before a pull replaces it, as a version, unless its history already holds that text.
+    ReplacedKeeper keepReplaced;
   };
 
   explicit SyncEngine(Dependencies dependencies);
@@ -82,6 +87,12 @@ class SyncEngine {
   // Flush, orphans, compaction, push, pull. After limitMs (when above 0) the caller is answered with a failure
   // while the sync goes on; "sync.fullSync" events tell its phases.
   void fullSync(bool initial, std::int64_t limitMs, Done done);
+
+  // Brings other devices' changes while the program runs: a push and a pull (a full sync without a time limit), for
+  // an account that has completed its first sync, while online and when no full sync runs. `focused`: asked by
+  // the interface when its window gains focus, at most once per SYNC_FOCUS_PULL_MIN_GAP_MS; the schedule asks
+  // every SYNC_PULL_INTERVAL_MS. False when no pull was started.
+  bool pullNow(bool focused);
 
   // One push run now (no debounce), answered when it ends; a run already under way is followed by this one.
   void runNow(Done done);
@@ -118,6 +129,10 @@ class SyncEngine {
   void finishFullSync(Status outcome);
   void requeueOrphans();
   void scheduleWake(std::int64_t at);
+  void schedulePull();
+  // The full sync's time limit passed: a sync still making progress goes on (and says how far it is), a stalled
+  // one is reported as failed.
+  void onFullSyncBound();
   void announceSoon();
   void announceStatus();
   std::optional<std::string> accountId() const;
@@ -134,6 +149,11 @@ class SyncEngine {
   bool fullSyncInitial_ = false;
   std::vector<Done> fullSyncWaiters_;
   Scheduler::TimerId fullSyncBound_ = 0;
+  std::int64_t fullSyncLimitMs_ = 0;
+  std::size_t progress_ = 0;          // records settled and pulls answered, ever: what the time limit looks at
+  std::size_t progressAtBound_ = 0;
+  Scheduler::TimerId pullTimer_ = 0;
+  std::int64_t lastPullAt_ = 0;
   std::shared_ptr<bool> pullLive_;
   Scheduler::TimerId wake_ = 0;
   std::int64_t wakeAt_ = 0;

@@ -66,7 +66,11 @@ Json toWire(const Json& record) {
 Json fromWire(const Json& row) {
   Json record = Json::object();
   for (const auto& [column, value] : row.items()) {
-    if (column == "server_updated_at" || value.is_null()) continue;
+    if (value.is_null()) continue;
+    if (column == kServerVersionColumn) {
+      record[std::string(kServerVersionField)] = value;
+      continue;
+    }
     record[fromWireName(column)] = value;
   }
   record["syncStatus"] = "synced";

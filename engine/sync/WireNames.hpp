@@ -38,10 +38,15 @@ std::optional<store::Collection> replicatedCollection(std::string_view table);
 std::string toWireName(std::string_view field);    // localModifiedAt -> local_modified_at
 std::string fromWireName(std::string_view column);  // local_modified_at -> localModifiedAt
 
-// A local record (or a partial snapshot) in wire form.
+// The server's version of a record (its server_updated_at) as each side names it. A pushed record carries the
+// version its edit was based on, so the server refuses to overwrite a row written since by another device.
+using store::kServerVersionField;
+inline constexpr const char* kServerVersionColumn = "server_updated_at";
+
+// A local record (or a partial snapshot) in wire form (local-only fields left out).
 Json toWire(const Json& record);
-// A pulled row in local form: server_updated_at left out, a null column becomes an absent field, syncStatus
-// "synced".
+// A pulled row in local form: server_updated_at kept as the local-only _serverUpdatedAt, a null column becomes an
+// absent field, syncStatus "synced".
 Json fromWire(const Json& row);
 
 }  // namespace varlune::sync

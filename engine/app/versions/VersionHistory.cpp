@@ -176,6 +176,25 @@ Result<Json> VersionHistory::keepText(const std::string& scriptId, const std::st
   return made;
 }
 
+Result<std::optional<Json>> VersionHistory::keepBeforeReplace(const std::string& scriptId, const std::string& title) {
+  using Answer = Result<std::optional<Json>>;
+  const auto script = store_.scripts.loadScriptRecord(scriptId);
+  const std::string content = script ? script->value("content", std::string()) : std::string();
+  if (content.empty()) return Answer(std::nullopt);
+  auto versions = records_.loadVersions(scriptId);
+  if (!versions) return Answer::failure(versions.error());
+  if (!versions.value().empty()) {
+    auto newest = records_.loadVersion(versions.value().front().value("id", std::string()));
+    if (newest && newest.value() && newest.value()->value("content", std::string()) == content) {
+      return Answer(std::nullopt);
+    }
+  }
+  auto made = makeAutoVersion(scriptId, title);
+  if (!made) return Answer::failure(made.error());
+  log::info(kPrefix, "Kept the text a sync replaces: " + scriptId);
+  return Answer(std::optional<Json>(std::move(made).value()));
+}
+
 Result<Json> VersionHistory::restore(const std::string& scriptId, const std::string& versionId,
                                      const std::optional<std::string>& userId) {
   auto fail = [](const std::string& cause) {

@@ -43,6 +43,9 @@ class VersionHistory {
   // with that title. Answers the version.
   Result<Json> keepText(const std::string& scriptId, const std::string& content, const std::string& title,
                         const std::optional<std::string>& userId);
+  // Before a pull replaces the script's stored text: keeps that text as an automatic version titled `title`, unless
+  // the newest version already holds it. Answers the version, or nothing when none was needed.
+  Result<std::optional<Json>> keepBeforeReplace(const std::string& scriptId, const std::string& title);
   // Answers {version, content, cursorPosition, backup}: the restored version, its text and caret, and the backup
   // version (null when the script had no text to keep).
   Result<Json> restore(const std::string& scriptId, const std::string& versionId,

@@ -84,12 +84,14 @@ Result<Json> VersionRecords::keepStoredForm(const std::string& scriptId, const s
     if (details.cursorPosition) record["cursorPosition"] = *details.cursorPosition;
     markNamed(record, details.isNamed);
     if (!writer.insert(Collection::ScriptVersions, record)) throw std::runtime_error("the version id is taken");
+    records_.record(writer, Collection::ScriptVersions, record["id"].get<std::string>(), ChangeOperation::Create,
+                    record);
   });
   if (!written) {
     log::error(kPrefix, "Error creating script version:", written.error());
     return Result<Json>::failure(written.error());
   }
-  records_.queue(Collection::ScriptVersions, record["id"].get<std::string>(), ChangeOperation::Create, record);
+  records_.committed();
   log::info(kPrefix, fmt::format("Created script version {} for script {}", record["versionNumber"].get<std::int64_t>(),
                                  scriptId));
   return withoutContent(std::move(record));

@@ -37,6 +37,10 @@ void registerSyncMethods(MethodTable& table, app::AppServices& services) {
   table.addSync("sync.run", none, withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
                   return Json{{"requested", engine.requestRun()}};
                 }));
+  // The interface's window gained focus (or became visible): other devices' changes are fetched now.
+  table.addSync("sync.pull", none, withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
+                  return Json{{"started", engine.pullNow(true)}};
+                }));
 }
 
 }  // namespace varlune::bridge

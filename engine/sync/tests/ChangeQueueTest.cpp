@@ -36,21 +36,21 @@ class ChangeQueueTest : public ::testing::Test {
   bool offline = false;
 };
 
-TEST_F(ChangeQueueTest, GathersABurstAndWritesItAfterTheFlushDelayOrWhenFull) {
+TEST_F(ChangeQueueTest, EachItemIsWrittenWithItsChangeAndABurstAsksForOnePush) {
   for (int i = 0; i < 49; ++i) {
     ASSERT_TRUE(services->projects.saveProject(project("project-" + std::to_string(i), "P")));
+    EXPECT_EQ(queued(), static_cast<std::size_t>(i + 1));  // on disk when the save returns
     clock.advance(1);
   }
   clock.advance(config::SYNC_BATCH_FLUSH_DELAY - 50);  // 99 ms after the first save
-  EXPECT_EQ(queued(), 0u);
+  EXPECT_EQ(pushRequests, 0);
   EXPECT_EQ(queue->pendingBatchSize(), 49u);
-  clock.advance(1);  // 100 ms after the first save: all 49 in one write
-  EXPECT_EQ(queued(), 49u);
+  clock.advance(1);  // 100 ms after the first save: one push request for all 49
   EXPECT_EQ(pushRequests, 1);
 
   for (int i = 0; i < 49; ++i) ASSERT_TRUE(services->projects.saveProject(project("project-b" + std::to_string(i), "P")));
-  EXPECT_EQ(queued(), 49u);
-  ASSERT_TRUE(services->projects.saveProject(project("project-b49", "P")));  // the 50th writes at once
+  EXPECT_EQ(pushRequests, 1);
+  ASSERT_TRUE(services->projects.saveProject(project("project-b49", "P")));  // the 50th asks at once
   EXPECT_EQ(queued(), 99u);
   EXPECT_FALSE(queue->flushScheduled());
   EXPECT_EQ(pushRequests, 2);
@@ -63,6 +63,31 @@ TEST_F(ChangeQueueTest, GathersABurstAndWritesItAfterTheFlushDelayOrWhenFull) {
   EXPECT_EQ(pushRequests, 2);
 }
 
+// A kill right after a write returns (no timer ever runs, nothing is closed): another connection to the file finds
+// every change together with its item, a delete above all, so no later sync can bring the record back.
+TEST_F(ChangeQueueTest, AChangeAndItsItemAreOnDiskTogetherWhenTheWriteReturns) {
+  ASSERT_TRUE(services->projects.saveProject(project("project-a", "A")));
+  const Json note{{"id", "note-1"},         {"scriptId", "s-1"},   {"content", "text"},  {"color", "yellow"},
+                  {"inlineMarkId", "mark-1"}, {"createdBy", "u-1"}, {"createdByName", "U"}, {"createdAt", 1},
+                  {"updatedAt", 1}};
+  ASSERT_TRUE(services->records.saveRecord(Collection::Notes, note));
+  ASSERT_TRUE(services->records.updateInPlace(Collection::Notes, "note-1",
+                                              [](Json& record, std::int64_t) { record["color"] = "red"; }));
+  ASSERT_TRUE(services->records.removeRecord(Collection::Projects, "project-a").value());
+  EXPECT_TRUE(queue->flushScheduled());  // the push request is still to come
+
+  auto other = store::Database::open(folder.path() / "varlunedb.sqlite", clock.nowMs());
+  ASSERT_TRUE(other);
+  const auto onDisk = other.value()->findInWriteOrder(Collection::SyncQueue).value();
+  ASSERT_EQ(onDisk.size(), 4u);
+  EXPECT_EQ(onDisk[0]["operation"], "create");
+  EXPECT_EQ(onDisk[1]["documentId"], "note-1");
+  EXPECT_EQ(onDisk[2]["data"]["color"], "red");
+  EXPECT_EQ(onDisk[3]["operation"], "delete");
+  EXPECT_EQ(onDisk[3]["documentId"], "project-a");
+  EXPECT_FALSE(other.value()->get(Collection::Projects, "project-a").value().has_value());
+}
+
 TEST_F(ChangeQueueTest, EveryKindOfWriteLeavesItsItem) {
   anonymousId = "user-anon";
   ASSERT_TRUE(services->projects.saveProject(project("project-a", "A", "user-anon")));
@@ -70,7 +95,6 @@ TEST_F(ChangeQueueTest, EveryKindOfWriteLeavesItsItem) {
   ASSERT_TRUE(services->accessors.saveUserPreferences({{"id", "prefs-user-anon"}, {"userId", "user-anon"}}));
   ASSERT_TRUE(services->accessors.saveUserPreferences({{"id", "prefs-user-9"}, {"userId", "user-9"}}));
   ASSERT_TRUE(services->records.removeRecord(Collection::Projects, "project-a").value());
-  clock.advance(config::SYNC_BATCH_FLUSH_DELAY);
 
   const auto all = items();
   ASSERT_EQ(all.size(), 4u);  // the anonymous user's preferences are never queued
@@ -81,7 +105,7 @@ TEST_F(ChangeQueueTest, EveryKindOfWriteLeavesItsItem) {
   EXPECT_EQ(all[3]["operation"], "delete");
   EXPECT_FALSE(all[3].contains("data"));
   EXPECT_EQ(all[3]["retryCount"], 0);
-  EXPECT_EQ(all[3]["createdAt"], clock.nowMs() - config::SYNC_BATCH_FLUSH_DELAY);
+  EXPECT_EQ(all[3]["createdAt"], clock.nowMs());
   EXPECT_TRUE(all[0]["id"].get<std::string>().starts_with("projects-project-a-"));
   EXPECT_EQ(database->get(Collection::UserPreferences, "prefs-user-anon").value().value()["syncStatus"], "pending");
 
@@ -113,7 +137,7 @@ TEST_F(ChangeQueueTest, CompactionKeepsTheLatestSnapshotOfEachRecord) {
     ASSERT_TRUE(services->projects.saveProject(project("project-" + std::to_string(i % 10), std::to_string(i))));
   }
   clock.advance(config::SYNC_BATCH_FLUSH_DELAY);
-  EXPECT_EQ(queued(), 12u);  // 502 items after the tenth full batch: one per record
+  EXPECT_EQ(queued(), 12u);  // 502 items after the tenth full gathering: one per record
   for (const auto& item : items()) {
     if (item["documentId"] == "project-9") {
       EXPECT_EQ(item["data"]["name"], "499");
@@ -148,24 +172,17 @@ TEST_F(ChangeQueueTest, CompactionCompletesAPartialUpdateAndKeepsAccountsApart) 
   }
 }
 
-TEST_F(ChangeQueueTest, AFailedBulkWriteFallsBackToOneWriteEach) {
+TEST_F(ChangeQueueTest, AnItemTheQueueRefusesLeavesTheOthersAlone) {
   ASSERT_TRUE(queue->enqueueChange("projects", "project-a", store::ChangeOperation::Update, Json{{"id", "project-a"}}));
-  // Data that is not an object breaks the queue's schema, so the bulk write is refused as a whole.
-  ASSERT_TRUE(queue->enqueueChange("projects", "project-b", store::ChangeOperation::Update, Json("not a record")));
+  // Data that is not an object breaks the queue's schema: that item is refused, alone.
+  EXPECT_FALSE(queue->enqueueChange("projects", "project-b", store::ChangeOperation::Update, Json("not a record")));
   ASSERT_TRUE(queue->enqueueChange("projects", "project-c", store::ChangeOperation::Delete, std::nullopt));
   queue->flush();
   const auto all = items();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0]["documentId"], "project-a");
   EXPECT_EQ(all[1]["documentId"], "project-c");
-  EXPECT_EQ(pushRequests, 0);  // no run on the fallback path
-}
-
-TEST_F(ChangeQueueTest, ShutdownWritesThePendingBatch) {
-  ASSERT_TRUE(services->projects.saveProject(project("project-a", "A")));
-  services.reset();
-  queue.reset();
-  EXPECT_EQ(queued(), 1u);
+  EXPECT_EQ(pushRequests, 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace varlune::sync {
 namespace {
 
@@ -137,7 +139,9 @@ TEST(WireNamesTest, RecordsTravelInSnakeCaseWithoutLocalFieldsAndComeBackWhole) 
                                  {"deleted_at", nullptr}}));
   const Json row{{"id", "p-1"}, {"open_project_ids", Json::array({"a"})}, {"deleted_at", nullptr},
                  {"server_updated_at", "2026-01-01T00:00:00Z"}};
-  EXPECT_EQ(fromWire(row), (Json{{"id", "p-1"}, {"openProjectIds", Json::array({"a"})}, {"syncStatus", "synced"}}));
+  // The server's version stays on the device, local only, as the base of the next edit.
+  EXPECT_EQ(fromWire(row), (Json{{"id", "p-1"}, {"openProjectIds", Json::array({"a"})},
+                                 {"_serverUpdatedAt", "2026-01-01T00:00:00Z"}, {"syncStatus", "synced"}}));
   EXPECT_FALSE(replicatedCollection("sync_queue"));
   EXPECT_TRUE(replicatedCollection("script_versions"));
 }
@@ -149,6 +153,32 @@ TEST(TimestampsTest, ServerTimesCompareAcrossOffsetsAndStepBack) {
   EXPECT_FALSE(earlierThan("2026-12-14T16:40:00+00:00", "2026-12-14T17:39:00+01:00"));
   EXPECT_TRUE(earlierThan("2026-12-14T16:38:00Z", "2026-12-14T17:39:00+01:00"));
   EXPECT_EQ(minusOneSecond("2026-12-14 16:40:00.5+00"), "2026-12-14T16:39:59.500Z");
+}
+
+// Each snapshot names the server version its edit was built on; an item rebased after an earlier snapshot's push
+// names the newer one. Preferences (no words of the writer, written by every device) go without a base.
+TEST(PushPlanTest, SnapshotsCarryTheServerVersionTheyWereBuiltOn) {
+  const Json script{{"id", "s-1"}, {"title", "T"}, {"localModifiedAt", 9}, {"_serverUpdatedAt", "2026-01-01T10:00:00+00:00"}};
+  const Json partial{{"id", "n-1"}, {"content", "x"}, {"_serverUpdatedAt", "2026-01-01T11:00:00+00:00"}};
+  const Json prefs{{"id", "prefs-acct-1"}, {"userId", "acct-1"}, {"localModifiedAt", 5},
+                   {"_serverUpdatedAt", "2026-01-01T12:00:00+00:00"}};
+  Json rebased = item("q3", "scripts", "s-2", "update", Json{{"id", "s-2"}, {"localModifiedAt", 4},
+                                                             {"_serverUpdatedAt", "2026-01-01T08:00:00+00:00"}});
+  rebased["baseVersion"] = "2026-01-01T09:30:00+00:00";
+  const PushPlan plan = planPush({item("q1", "scripts", "s-1", "update", script), item("q2", "notes", "n-1", "update", partial),
+                                  rebased, item("q4", "user_preferences", "prefs-acct-1", "update", prefs),
+                                  item("q5", "scripts", "s-3", "update",
+                                       Json{{"id", "s-3"}, {"cursorPosition", "{}"},
+                                            {"_serverUpdatedAt", "2026-01-01T07:00:00+00:00"}})},
+                                 kInput);
+  std::map<std::string, Json> sent;
+  for (const RecordPush& record : plan.records) sent[record.recordId] = Json::parse(record.wireText);
+  EXPECT_EQ(sent["s-1"]["server_updated_at"], "2026-01-01T10:00:00+00:00");
+  EXPECT_FALSE(sent["s-1"].contains("_serverUpdatedAt"));
+  EXPECT_EQ(sent["n-1"]["server_updated_at"], "2026-01-01T11:00:00+00:00");
+  EXPECT_EQ(sent["s-2"]["server_updated_at"], "2026-01-01T09:30:00+00:00");
+  EXPECT_FALSE(sent["prefs-acct-1"].contains("server_updated_at"));
+  EXPECT_EQ(sent["s-3"]["server_updated_at"], "2026-01-01T07:00:00+00:00");  // a caret too: the row may hold more
 }
 
 }  // namespace

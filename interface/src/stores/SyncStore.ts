@@ -112,3 +112,16 @@ export async function syncNow(): Promise<boolean> {
     return false;
   }
 }
+
+/**
+ * The window gained focus or became visible: asks the engine to fetch other devices' changes (it decides whether one
+ * is due). The open script follows through the usual "sync.scriptsReplaced".
+ */
+export async function pullOnFocus(): Promise<void> {
+  if (reading === null) return; // signed out
+  try {
+    await workspaceApi().sync.pull();
+  } catch (error: unknown) {
+    console.error('[Sync] Could not ask for a pull:', error);
+  }
+}

@@ -73,6 +73,13 @@ export async function startServe({ dataDir: givenDataDir, env = {} } = {}) {
         });
         child.kill('SIGTERM');
       }),
+    /** Ends the engine with SIGKILL (no shutdown of any kind), as a crash or a power cut would. */
+    kill: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null || child.signalCode !== null) return resolve();
+        child.on('exit', () => resolve());
+        child.kill('SIGKILL');
+      }),
   };
 }
 

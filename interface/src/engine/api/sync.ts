@@ -4,8 +4,10 @@
 //
 // Events (see events.ts): "sync.changed" with the same object as `sync.status` whenever it changes (after each run,
 // each settle, each queue flush); "sync.conflict" when the server's copy of a record won and the local text was kept
-// as a version; "sync.fullSync" when a full sync starts, completes or fails (`initial` for the one at start-up or
-// sign-in: on its failure show "Cloud sync unavailable. Using local data."; on completed, reload the project tree).
+// as a version; "sync.fullSync" when a full sync starts, is still moving after its time limit ("progress"),
+// completes or fails (`initial` for the one at start-up or sign-in: on its failure show "Cloud sync unavailable.
+// Using local data."; on completed, reload the project tree). Besides start-up and sign-in, the engine pulls on a
+// schedule while online, and when the interface says its window gained focus (`sync.pull`).
 import { defineMethod, param, type NoParams } from './method';
 import type { ConnectionState } from './connection';
 
@@ -36,6 +38,13 @@ export interface SyncStatus {
   fullSyncInProgress: boolean;
   /** When the last full sync of the current account completed (ISO-8601), or null. */
   lastSyncAt: string | null;
+  /** How far the push under way is: records answered of those it sends (a large first sync takes a while). */
+  progress?: SyncProgress;
+}
+
+export interface SyncProgress {
+  done: number;
+  total: number;
 }
 
 /** One queue item, as the queue panel lists it. */
@@ -61,10 +70,14 @@ export interface SyncConflict {
 }
 
 export interface SyncFullSyncEvent {
-  phase: 'started' | 'completed' | 'failed';
+  /** "progress": the time limit passed while the sync was still moving; it goes on (not a failure). */
+  phase: 'started' | 'progress' | 'completed' | 'failed';
   /** The full sync of start-up or sign-in (bounded in time). */
   initial: boolean;
   error?: string;
+  /** With "progress", while records are being pushed. */
+  done?: number;
+  total?: number;
 }
 
 export const syncMethods = {
@@ -76,4 +89,9 @@ export const syncMethods = {
   ]),
   /** Asks for a push run (coalesced with other requests); `requested` is false when no account is signed in. */
   run: defineMethod<NoParams, { requested: boolean }>('sync.run'),
+  /**
+   * The window gained focus: other devices' changes are fetched now (a push and a pull), unless one ran moments ago,
+   * the account has not completed its first sync, or the connection is offline (`started` false).
+   */
+  pull: defineMethod<NoParams, { started: boolean }>('sync.pull'),
 };

@@ -1,6 +1,7 @@
 // What the sync feature follows for the life of the page, mounted once with the shell's dialogs:
 // - the status, read while an account is signed in (and forgotten when it signs out);
 // - the system's network notifications, which the indicator believes until the next reading;
+// - the window gaining focus or becoming visible, on which the engine fetches other devices' changes;
 // - the toasts: each failed item once, conflicts, a first sync that failed;
 // - a completed full sync, after which the project tree is read again so pulled projects appear;
 // - a pull that rewrote the open script's text, after which the editor reads it again (and a save built on the old
@@ -14,7 +15,13 @@ import { useProjectsStore } from '../../stores/ProjectsStore';
 import { loadAndActivateScript } from '../../stores/scriptActivation';
 import { setSaveRecoveredNotifier, setSaveSupersededNotifier } from '../../stores/scriptSaving';
 import { useScriptStore } from '../../stores/ScriptStore';
-import { noteSystemNetwork, onSyncStatus, startReadingSyncStatus, stopReadingSyncStatus } from '../../stores/SyncStore';
+import {
+  noteSystemNetwork,
+  onSyncStatus,
+  pullOnFocus,
+  startReadingSyncStatus,
+  stopReadingSyncStatus,
+} from '../../stores/SyncStore';
 import { useUserStore } from '../../stores/UserStore';
 import { workspaceBridge } from '../../stores/workspaceEngine';
 import { failuresToAnnounce } from './syncIndicatorRules';
@@ -59,6 +66,11 @@ function startFollowing(): void {
   });
   window.addEventListener('online', () => noteSystemNetwork(true));
   window.addEventListener('offline', () => noteSystemNetwork(false));
+  // Back to the window: what other devices wrote meanwhile is fetched (the engine also pulls on a schedule).
+  window.addEventListener('focus', () => void pullOnFocus());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') void pullOnFocus();
+  });
   const bridge = workspaceBridge();
   subscribeTo(bridge, 'sync.conflict', (conflict) => {
     conflictAnnounced.add(conflict.recordId);

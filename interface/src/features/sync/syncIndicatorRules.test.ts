@@ -56,6 +56,16 @@ describe('sync indicator state', () => {
     expect(syncIndicatorLabel('offline', null)).toEqual([{ key: 'mainSidebar.userMenu.syncStatus.offline' }]);
     expect(syncIndicatorLabel('disconnected', status)).toEqual([{ key: 'mainSidebar.syncQueue.disconnected' }]);
   });
+
+  it('a push under way shows how far it is', () => {
+    const syncing = { ...idle, fullSyncInProgress: true };
+    expect(syncIndicatorLabel('syncing', { ...syncing, progress: { done: 150, total: 1200 } })).toEqual([
+      { key: 'mainSidebar.userMenu.syncStatus.syncing' },
+      { value: ' 150/1200' },
+    ]);
+    expect(syncIndicatorLabel('syncing', syncing)).toEqual([{ key: 'mainSidebar.userMenu.syncStatus.syncing' }]);
+    expect(syncIndicatorLabel('syncing', null)).toEqual([{ key: 'mainSidebar.userMenu.syncStatus.syncing' }]);
+  });
 });
 
 describe('failed item toasts', () => {

@@ -44,8 +44,11 @@ export function syncIndicatorLabel(state: SyncIndicatorState, status: SyncStatus
       return [{ key: 'mainSidebar.userMenu.syncStatus.offline' }];
     case 'disconnected':
       return [{ key: 'mainSidebar.syncQueue.disconnected' }];
-    case 'syncing':
-      return [{ key: 'mainSidebar.userMenu.syncStatus.syncing' }];
+    case 'syncing': {
+      const progress = status?.progress;
+      if (progress === undefined || progress.total === 0) return [{ key: 'mainSidebar.userMenu.syncStatus.syncing' }];
+      return [{ key: 'mainSidebar.userMenu.syncStatus.syncing' }, { value: ` ${progress.done}/${progress.total}` }];
+    }
     case 'failed':
       return [{ value: `${status?.failed ?? 0} ` }, { key: 'mainSidebar.syncQueue.failed' }];
     case 'pending':
