@@ -1,8 +1,8 @@
 // Real screenplays by other people, read by the Fountain reader: the scenes and characters the calculator finds must
 // be those the files plainly hold, counted here by a plain line-by-line reading of the Fountain text (headings:
 // INT/EXT lines and forced "." lines after a blank line; characters: upper-case cue lines between a blank line and
-// the next line), and the statistics must agree with the lists. The reader has no form for dual dialogue, so a cue
-// marked with Fountain's trailing "^" keeps it and names a character of its own ("BRICK ^").
+// the next line), and the statistics must agree with the lists. A cue marked with Fountain's trailing "^" (dual
+// dialogue) names the same character as the plain cue.
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 #include "engine/interchange/Interchange.hpp"
@@ -69,6 +69,7 @@ PlainReading readPlainly(const std::string& fountain) {
     if (line.size() >= 3 && line.compare(line.size() - 3, 3, "TO:") == 0) continue;
     std::string name = line[0] == '@' ? line.substr(1) : line;
     name = trimmed(std::regex_replace(name, extensions, ""));
+    if (!name.empty() && name.back() == '^') name = trimmed(name.substr(0, name.size() - 1));
     const bool hasUpper = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     const bool hasLower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (name.empty() || (line[0] != '@' && (!hasUpper || hasLower))) continue;

@@ -83,7 +83,7 @@ TEST_F(InterchangeMethodsTest, ExportsTextFormatsWithTheTitlePage) {
                              {{"document", script()}, {"title", "Kitchen"}, {"titlePage", {{"title", "Kitchen"}}}});
   EXPECT_EQ(fountain["result"],
             (Json{{"success", true}, {"fileName", "Kitchen.fountain"}, {"mediaType", "text/plain;charset=utf-8"},
-                  {"content", "Title: Kitchen\n\n.INT. KITCHEN - NIGHT\n\n@MARY\nTea & toast?"}}));
+                  {"content", "Title: Kitchen\n\n===\n\n.INT. KITCHEN - NIGHT\n\n@MARY\nTea & toast?"}}));
   const Json fdx = call("interchange.exportFdx", {{"document", script()}, {"title", "Kitchen"}, {"titlePage", nullptr}});
   EXPECT_EQ(fdx["result"]["fileName"], "Kitchen.fdx");
   EXPECT_NE(fdx["result"]["content"].get<std::string>().find("<Text>Tea &amp; toast?</Text>"), std::string::npos);

@@ -151,14 +151,18 @@ TEST(FixtureScripts, RoundTripsThroughFountainAndFinalDraft) {
       auto viaFdx = fdx::readFdx(fdx::writeFdx(original, {}));
       ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(viaFdx)) << what;
       const document::Document& back = std::get<fdx::FdxImport>(viaFdx).document;
-      ASSERT_EQ(back.blocks.size(), original.blocks.size()) << what << " through FDX";
+      // The Final Draft writer carries paragraphs, not manual page breaks (a Fountain "===").
+      std::vector<const document::Block*> written;
+      for (const document::Block& block : original.blocks) {
+        if (!document::isPageBreak(block)) written.push_back(&block);
+      }
+      ASSERT_EQ(back.blocks.size(), written.size()) << what << " through FDX";
       for (std::size_t i = 0; i < back.blocks.size(); i++) {
-        const std::string& type = original.blocks[i].scriptType;
+        const std::string& type = written[i]->scriptType;
         // Subheadings and outline paragraphs (no element type) are written as action.
         EXPECT_EQ(back.blocks[i].scriptType, type == "subheading" || type.empty() ? "action" : type) << what << " " << i;
         // The reader trims a paragraph's text.
-        EXPECT_EQ(testing::plainText(back.blocks[i]), text::trim(testing::plainText(original.blocks[i])))
-            << what << " " << i;
+        EXPECT_EQ(testing::plainText(back.blocks[i]), text::trim(testing::plainText(*written[i]))) << what << " " << i;
       }
     }
   }

@@ -49,7 +49,20 @@ class RecordingChanges : public ChangeRecorder {
     items.push_back({std::string(collection), std::string(recordId), operation, std::move(data)});
     return ok();
   }
+  // Entries written with a change reach `items` when their transaction commits, as they reach the persistent queue:
+  // a transaction that rolls back leaves none.
+  Status recordChange(Writer& /*writer*/, std::string_view collection, std::string_view recordId,
+                      ChangeOperation operation, std::optional<Json> data) override {
+    if (failing) return Status::failure("queue unavailable");
+    uncommitted.push_back({std::string(collection), std::string(recordId), operation, std::move(data)});
+    return ok();
+  }
+  void changesCommitted() override {
+    for (QueuedChange& change : uncommitted) items.push_back(std::move(change));
+    uncommitted.clear();
+  }
   std::vector<QueuedChange> items;
+  std::vector<QueuedChange> uncommitted;
   bool failing = false;
 };
 
