@@ -122,6 +122,11 @@ test('dark and German survive a restart of serve, on the very first frame', { sk
     await chooseFromUserMenu(page, 'Theme', 'Dark');
     await chooseFromUserMenu(page, 'Language', 'Deutsch');
     assert.equal(await engineCall(server, 'kv.get', { key: 'theme' }), 'dark');
+    // The choice is written by a bridge call of its own: wait until the engine holds it before stopping serve.
+    for (let tries = 0; tries < 50 && (await engineCall(server, 'kv.get', { key: 'varlune_lang' })) !== 'de'; tries++) {
+      await page.waitForTimeout(100);
+    }
+    assert.equal(await engineCall(server, 'kv.get', { key: 'varlune_lang' }), 'de');
     await page.close();
     await server.close();
 
