@@ -27,6 +27,8 @@ export interface ShellSlots {
   MainSidebarQuickAccess: ComponentType | null;
   MainSidebar: ComponentType | null;
   MainSidebarFooter: ComponentType | null;
+  /** Buttons the footer's owner shows beside its own (search, ...), in the order registered. */
+  mainSidebarFooterButtons: ComponentType[];
   /** The secondary sidebar of the script view (the scene list) and the history panel beside the editor. */
   SceneSidebar: ComponentType | null;
   HistoryPanel: ComponentType | null;
@@ -35,6 +37,11 @@ export interface ShellSlots {
   ScriptToolbarBottom: ComponentType | null;
   /** Buttons at the end of the script's top toolbar (history, statistics, ...), in the order registered. */
   scriptToolbarButtons: ComponentType[];
+  /**
+   * Listeners of the open script's editor (commands, autocomplete, page bands, notes, ...), mounted inside it, in the
+   * order registered. Each renders nothing or its own overlay; they meet only through the editor.
+   */
+  editorPlugins: ComponentType[];
   /** The secondary sidebar of the trash view. */
   TrashList: ComponentType | null;
   /** The main content of views other than "script". */
@@ -61,11 +68,13 @@ export function emptyShellSlots(): ShellSlots {
     MainSidebarQuickAccess: null,
     MainSidebar: null,
     MainSidebarFooter: null,
+    mainSidebarFooterButtons: [],
     SceneSidebar: null,
     HistoryPanel: null,
     ScriptToolbarStart: null,
     ScriptToolbarBottom: null,
     scriptToolbarButtons: [],
+    editorPlugins: [],
     TrashList: null,
     views: {},
     dialogs: [],
@@ -83,13 +92,14 @@ interface SlotState {
 
 export const useShellSlots = create<SlotState>()(() => ({ slots: emptyShellSlots(), version: 0 }));
 
-/** Fills slots; views, dialogs and toolbar buttons are added to those already registered. */
+/** The slots that collect what every feature registers instead of keeping the last registration. */
+type AdditiveSlot = 'dialogs' | 'scriptToolbarButtons' | 'editorPlugins' | 'mainSidebarFooterButtons';
+
+/** Fills slots; views, dialogs, toolbar and footer buttons and editor plugins are added to those already registered. */
 export function registerShellSlots(
-  partial: Partial<Omit<ShellSlots, 'views' | 'dialogs' | 'scriptToolbarButtons'>> & {
-    views?: ShellSlots['views'];
-    dialogs?: ComponentType[];
-    scriptToolbarButtons?: ComponentType[];
-  },
+  partial: Partial<Omit<ShellSlots, 'views' | AdditiveSlot>> & { views?: ShellSlots['views'] } & Partial<
+      Pick<ShellSlots, AdditiveSlot>
+    >,
 ): void {
   const { slots, version } = useShellSlots.getState();
   useShellSlots.setState({
@@ -99,6 +109,8 @@ export function registerShellSlots(
       views: { ...slots.views, ...partial.views },
       dialogs: [...slots.dialogs, ...(partial.dialogs ?? [])],
       scriptToolbarButtons: [...slots.scriptToolbarButtons, ...(partial.scriptToolbarButtons ?? [])],
+      editorPlugins: [...slots.editorPlugins, ...(partial.editorPlugins ?? [])],
+      mainSidebarFooterButtons: [...slots.mainSidebarFooterButtons, ...(partial.mainSidebarFooterButtons ?? [])],
     },
     version: version + 1,
   });

@@ -4,9 +4,11 @@
 // by the editor) opens read-only.
 import { useState, type JSX } from 'react';
 import { Spinner } from '../../components/Spinner';
+import { ActiveEditorPlugin } from '../../editor/ActiveEditorPlugin';
 import { ScriptEditor } from '../../editor/ScriptEditor';
 import { useT } from '../../i18n';
 import { showUnreadableDocument } from '../../stores/scriptActivation';
+import { useShellSlots } from '../../shell/shellSlots';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
 import { ImportContentPlugin } from './ImportContentPlugin';
@@ -25,6 +27,7 @@ function ActiveScriptEditor({ scriptId }: { scriptId: string }): JSX.Element {
   const fontSize = useUIStore((state) => state.editorFontSize);
   const outlineVisible = useUIStore((state) => state.outlineVisible);
   const commenting = useUIStore((state) => state.commentingModeEnabled);
+  const editorPlugins = useShellSlots((state) => state.slots.editorPlugins);
   return (
     <ScriptEditor
       content={opened.content}
@@ -39,6 +42,10 @@ function ActiveScriptEditor({ scriptId }: { scriptId: string }): JSX.Element {
       <ScriptStoragePlugin scriptId={scriptId} openedCursor={opened.cursor} />
       <ScrollToScenePlugin />
       <ImportContentPlugin />
+      <ActiveEditorPlugin />
+      {editorPlugins.map((EditorPlugin, index) => (
+        <EditorPlugin key={index} />
+      ))}
     </ScriptEditor>
   );
 }
