@@ -2,6 +2,7 @@
 
 #include "engine/document/StoredDocument.hpp"
 #include "engine/common/Text.hpp"
+#include "engine/interchange/ParagraphMarks.hpp"
 
 #include <utility>
 #include <vector>
@@ -38,6 +39,66 @@ std::string titlePageParagraphs(const TitlePage& page) {
   }
   if (!page.contactInfo.empty()) {
     for (const std::string& line : text::split(page.contactInfo, '\n')) titleParagraph(out, "Contact", line);
+  }
+  return out;
+}
+
+void contentParagraph(std::string& out, const document::Block& block, std::string_view content,
+                      std::string_view indent) {
+  out += indent;
+  out += "<Paragraph Type=\"";
+  out += fdxTypeFor(block);
+  out += "\">\n";
+  out += indent;
+  out += "  <Text>";
+  out += escapeXml(content);
+  out += "</Text>\n";
+  out += indent;
+  out += "</Paragraph>\n";
+}
+
+struct Written {
+  const document::Block* block;
+  std::string content;
+};
+
+bool isSpeechPart(const document::Block& block) {
+  return document::isScriptParagraph(block) &&
+         (block.scriptType == element::DIALOGUE || block.scriptType == element::PARENTHETICAL);
+}
+
+bool isCue(const document::Block& block) {
+  return document::isScriptParagraph(block) && block.scriptType == element::CHARACTER;
+}
+
+// Where the speech that starts at `cue` ends: after its parentheticals and dialogue.
+std::size_t speechEnd(const std::vector<Written>& paragraphs, std::size_t cue) {
+  std::size_t end = cue + 1;
+  while (end < paragraphs.size() && isSpeechPart(*paragraphs[end].block)) end++;
+  return end;
+}
+
+// The content paragraphs. Two speeches side by side (the second cue marked as speaking beside the first) go into one
+// <DualDialogue> block inside a "General" paragraph, as Final Draft writes them, so that they read back side by side.
+std::string contentParagraphs(const std::vector<Written>& paragraphs) {
+  std::string out;
+  for (std::size_t i = 0; i < paragraphs.size();) {
+    const bool opensPair = isCue(*paragraphs[i].block) && !hasMark(*paragraphs[i].block, kDualDialogueMark);
+    const std::size_t firstEnd = opensPair ? speechEnd(paragraphs, i) : i + 1;
+    const bool paired = opensPair && firstEnd < paragraphs.size() && isCue(*paragraphs[firstEnd].block) &&
+                        hasMark(*paragraphs[firstEnd].block, kDualDialogueMark);
+    if (!paired) {
+      contentParagraph(out, *paragraphs[i].block, paragraphs[i].content, "    ");
+      i++;
+      continue;
+    }
+    const std::size_t secondEnd = speechEnd(paragraphs, firstEnd);
+    out += "    <Paragraph Type=\"General\">\n      <DualDialogue>\n";
+    for (std::size_t j = i; j < secondEnd; j++) {
+      contentParagraph(out, *paragraphs[j].block, paragraphs[j].content, "        ");
+    }
+    out += "      </DualDialogue>\n    </Paragraph>\n";
+    i = secondEnd;
   }
   return out;
 }
@@ -87,15 +148,12 @@ std::string writeFdx(const document::Document& document, const TitlePage& titleP
     out += "  <Content>\n  </Content>\n";
   } else {
     out += "  <Content>\n\n";
+    std::vector<Written> paragraphs;
     for (const document::Block& block : document.blocks) {
-      const std::string content = plainText(block);
-      if (text::isBlank(content)) continue;
-      out += "    <Paragraph Type=\"";
-      out += fdxTypeFor(block);
-      out += "\">\n      <Text>";
-      out += escapeXml(content);
-      out += "</Text>\n    </Paragraph>\n";
+      std::string content = plainText(block);
+      if (!text::isBlank(content)) paragraphs.push_back(Written{&block, std::move(content)});
     }
+    out += contentParagraphs(paragraphs);
     out += "  </Content>\n";
   }
   out += "</FinalDraft>";

@@ -1,5 +1,6 @@
 // Writes a script as a Final Draft (.fdx) file: plain text without styles, one <Paragraph Type="..."> per
-// non-empty block, and a title page of its own simple shape (a <Type> and a <Text> per filled field). A line break
+// non-empty block (two speeches side by side inside one <DualDialogue> block, as Final Draft writes them), and a
+// title page of its own simple shape (a <Type> and a <Text> per filled field). A line break
 // inside a paragraph is written as a line feed inside its <Text>, as Final Draft writes it; characters that XML 1.0
 // does not allow (control characters other than tab and line feed) are left out so that the file always parses.
 #pragma once

@@ -249,6 +249,42 @@ TEST(FdxWriter, WrittenFileReadsBackWithTypesAndText) {
   EXPECT_EQ(testing::compact(std::get<fdx::FdxImport>(read).document), expected);
 }
 
+TEST(FdxWriter, SpeechesSideBySideGoIntoOneDualDialogueBlock) {
+  document::Block beside = makeScriptParagraph(element::CHARACTER, "STEEL");
+  addMark(beside, kDualDialogueMark);
+  document::Block unpaired = makeScriptParagraph(element::CHARACTER, "LONE");
+  addMark(unpaired, kDualDialogueMark);  // after action, with no speech to stand beside: written as it is
+  const document::Document original = testing::documentOf({
+      makeScriptParagraph(element::CHARACTER, "BRICK"),
+      makeScriptParagraph(element::PARENTHETICAL, "(shouting)"),
+      makeScriptParagraph(element::DIALOGUE, "Now!"),
+      beside,
+      makeScriptParagraph(element::DIALOGUE, "Not yet."),
+      makeScriptParagraph(element::ACTION, "They stare."),
+      unpaired,
+      makeScriptParagraph(element::DIALOGUE, "Alone."),
+  });
+  const std::string file = fdx::writeFdx(original, {});
+  EXPECT_NE(file.find("    <Paragraph Type=\"General\">\n      <DualDialogue>\n"
+                      "        <Paragraph Type=\"Character\">\n          <Text>BRICK</Text>\n        </Paragraph>\n"),
+            std::string::npos)
+      << file;
+  EXPECT_NE(file.find("          <Text>Not yet.</Text>\n        </Paragraph>\n      </DualDialogue>\n    </Paragraph>\n"
+                      "    <Paragraph Type=\"Action\">"),
+            std::string::npos)
+      << file;
+  const auto read = fdx::readFdx(file);
+  ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read));
+  const document::Document& back = std::get<fdx::FdxImport>(read).document;
+  nlohmann::json expected = testing::compact(original);
+  EXPECT_EQ(testing::compact(back).size(), expected.size());
+  for (std::size_t i = 0; i < back.blocks.size(); i++) {
+    EXPECT_EQ(testing::plainText(back.blocks[i]), testing::plainText(original.blocks[i])) << i;
+    EXPECT_EQ(back.blocks[i].scriptType, original.blocks[i].scriptType) << i;
+    EXPECT_EQ(hasMark(back.blocks[i], kDualDialogueMark), i == 3) << i << ": only the paired cue speaks beside";
+  }
+}
+
 TEST(FdxExport, NamesTheFileAndRefusesAnUnreadableDocument) {
   const std::string stored = document::writeDocument(testing::documentOf({makeScriptParagraph(element::ACTION, "Rain.")}));
   const Result<ExportedFile> file = exportFdxFile(stored, "Night Shift", {});

@@ -3,6 +3,7 @@
 // through both formats, and prints a PDF that poppler reads back. Skipped when the screenplays folder is absent.
 #include "engine/document/StoredDocument.hpp"
 #include "engine/interchange/Interchange.hpp"
+#include "engine/interchange/ParagraphMarks.hpp"
 #include "engine/interchange/fdx/FdxReader.hpp"
 #include "engine/interchange/fdx/FdxWriter.hpp"
 #include "engine/interchange/fountain/FountainReader.hpp"
@@ -163,6 +164,8 @@ TEST(FixtureScripts, RoundTripsThroughFountainAndFinalDraft) {
         EXPECT_EQ(back.blocks[i].scriptType, type == "subheading" || type.empty() ? "action" : type) << what << " " << i;
         // The reader trims a paragraph's text.
         EXPECT_EQ(testing::plainText(back.blocks[i]), text::trim(testing::plainText(*written[i]))) << what << " " << i;
+        EXPECT_EQ(hasMark(back.blocks[i], kDualDialogueMark), hasMark(*written[i], kDualDialogueMark))
+            << what << " " << i << ": a cue speaking beside the one before still does";
       }
     }
   }
