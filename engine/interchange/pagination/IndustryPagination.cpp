@@ -57,6 +57,7 @@ struct Row {
   int paragraph = -1;
   bool first = false;
   bool lastOfParagraph = false;
+  bool centered = false;
 };
 
 std::vector<Row> rowsOf(const PrintParagraph& paragraph, int index, const std::string& text) {
@@ -64,7 +65,8 @@ std::vector<Row> rowsOf(const PrintParagraph& paragraph, int index, const std::s
   std::vector<std::string> lines = wrapWords(text, wrapWidth(paragraph.scriptType));
   const int format = paragraph.textSegments.empty() ? 0 : paragraph.textSegments.front().format;
   for (std::size_t k = 0; k < lines.size(); k++) {
-    rows.push_back(Row{std::move(lines[k]), paragraph.scriptType, format, index, k == 0, k + 1 == lines.size()});
+    rows.push_back(Row{std::move(lines[k]), paragraph.scriptType, format, index, k == 0, k + 1 == lines.size(),
+                       paragraph.centered});
   }
   return rows;
 }
@@ -146,7 +148,7 @@ class Paginator {
     if (row_ >= body_) newPage();
     const double baseline = geometry::page("FIRST_BASELINE") + row_ * geometry::page("LINE_PITCH");
     pages_.back().lines.push_back(
-        PrintLine{std::move(row.text), std::move(row.type), row.format, row.first, baseline, row.paragraph});
+        PrintLine{std::move(row.text), std::move(row.type), row.format, row.first, baseline, row.paragraph, row.centered});
     row_++;
   }
 

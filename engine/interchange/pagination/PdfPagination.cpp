@@ -60,7 +60,8 @@ class PageBuilder {
     const double pitch = geometry::page("LINE_PITCH");
     for (std::size_t k = from; k < to; k++) {
       pages_.back().lines.push_back(
-          PrintLine{std::move(m.lines[k]), paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch, index});
+          PrintLine{std::move(m.lines[k]), paragraph.scriptType, m.format, k == 0, top + drawn_ * pitch, index,
+                    paragraph.centered});
       drawn_ += 1;
     }
   }

@@ -29,7 +29,7 @@ struct PrintParagraph {
   std::vector<PrintSegment> textSegments;
   std::string fullText;
   bool startsNewPage = false;  // a manual page break stands before it
-  bool centered = false;       // centred on the page (industry pages)
+  bool centered = false;       // centred between the body's edges (Fountain's >centred< action)
 };
 
 enum class Paper { Letter, A4 };
@@ -51,6 +51,7 @@ struct PrintLine {
   bool isFirstLineOfParagraph = false;
   double baseline = 0;  // y of the baseline in points, from the top of the sheet
   int paragraph = -1;   // the index of the paragraph it belongs to; -1 for a (MORE) or repeated cue line
+  bool centered = false;  // drawn centred between the body's edges instead of from the element's left edge
 };
 
 struct PrintPage {

@@ -24,6 +24,8 @@ std::vector<PrintParagraph> printParagraphs(const document::Document& document) 
         paragraph.fullText += ' ';
       }
     }
+    // Centred text (a title card, THE END) is an action the writer centred; other elements keep their columns.
+    paragraph.centered = block.format == "center" && paragraph.scriptType == document::element::ACTION;
     paragraph.startsNewPage = breakPending;
     breakPending = false;
     paragraphs.push_back(std::move(paragraph));

@@ -201,6 +201,26 @@ TEST_F(PdfTest, PrintsTheTitlePageFieldsWhereTheyBelong) {
   }
 }
 
+TEST_F(PdfTest, CentredActionIsPrintedCentredUnderBothRules) {
+  document::Block centred = makeScriptParagraph(element::ACTION, "THE END");
+  centred.format = "center";
+  document::Block centredCue = makeScriptParagraph(element::CHARACTER, "MARY");
+  centredCue.format = "center";  // only action is centred; a cue keeps its column
+  const document::Document document =
+      testing::documentOf({makeScriptParagraph(element::ACTION, "Fade."), centred, centredCue});
+  for (const bool industry : {false, true}) {
+    const Result<std::string> bytes =
+        pdf::writePdf(document, std::nullopt, "centred", PrintOptions{industry, Paper::Letter, false});
+    ASSERT_TRUE(bytes.success()) << bytes.error();
+    const std::vector<Word> all = words(save(*bytes, industry ? "industry.pdf" : "standard.pdf"));
+    const Word& the = find(all, "THE", 1);
+    const Word& end = find(all, "END", 1);
+    EXPECT_NEAR((the.xMin + end.xMax) / 2, 324, 0.05) << "centred between 108 and 540 pt";
+    EXPECT_NEAR(find(all, "Fade.", 1).xMin, 108, 0.05);
+    EXPECT_NEAR(find(all, "MARY", 1).xMin, 252, 0.05);
+  }
+}
+
 TEST_F(PdfTest, RefusesScriptsWithNothingToPrint) {
   const std::string onlyStructure = document::writeDocument(testing::documentOf(
       {document::makePageBreak(), document::makeOutline(1, "ACT ONE"), document::makePageBreak()}));
