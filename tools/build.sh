@@ -8,6 +8,9 @@ if [ -f "$ROOT/interface/package.json" ]; then
   echo "[Build] interface"
   (cd "$ROOT/interface" && npm run --silent build)
 fi
-echo "[Build] engine, host and tools in $BUILD_DIR"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Optimised without debug information: a third less compiling than with it, which is most of a fresh machine's test
+# run. VARLUNE_BUILD_TYPE=RelWithDebInfo keeps the symbols for a debugger.
+BUILD_TYPE="${VARLUNE_BUILD_TYPE:-Release}"
+echo "[Build] engine, host and tools in $BUILD_DIR ($BUILD_TYPE)"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
