@@ -1,6 +1,7 @@
 #include "engine/bridge/areas/InterchangeMethods.hpp"
 
 #include "engine/bridge/areas/ExportSaving.hpp"
+#include "engine/bridge/SaveDialog.hpp"
 
 #include "engine/interchange/Interchange.hpp"
 #include "engine/interchange/TitlePage.hpp"
@@ -222,6 +223,25 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
                                           {"data", base64(file->bytes)}}
                                    : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
                 context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
+              });
+            });
+
+  // The window's own save dialog: `available` false where there is none (a page in a browser downloads instead);
+  // `path` null when the writer cancelled.
+  table.add("interchange.chooseSavePath",
+            {{"fileName", ParamType::String}, {"typeName", ParamType::String}, {"mediaType", ParamType::String}},
+            [&context](const Json& params, const Responder& responder) {
+              const SaveDialog dialog = installedSaveDialog();
+              if (!dialog) {
+                responder.resolve(Json{{"available", false}, {"path", nullptr}});
+                return;
+              }
+              SaveDialogRequest request{params["fileName"].get<std::string>(), params["typeName"].get<std::string>(),
+                                        params["mediaType"].get<std::string>()};
+              dialog(request, [&context, responder](std::optional<std::string> path) {
+                context.scheduler.post([responder, path = std::move(path)] {
+                  responder.resolve(Json{{"available", true}, {"path", path ? Json(*path) : Json(nullptr)}});
+                });
               });
             });
 

@@ -1,5 +1,6 @@
 // The interchange area answered through the method table, as the interface calls it.
 #include "engine/bridge/areas/InterchangeMethods.hpp"
+#include "engine/bridge/SaveDialog.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
@@ -165,6 +166,25 @@ TEST_F(InterchangeMethodsTest, AFountainNoteReadInIsWrittenOutWithTheTextsThePag
       << withNote.dump();
   const Json without = call("interchange.exportFountain", {{"document", document}, {"title", "Probe"}});
   EXPECT_EQ(without["result"]["content"].get<std::string>().find("[["), std::string::npos) << without.dump();
+}
+
+TEST_F(InterchangeMethodsTest, AsksTheWindowsSaveDialogWhereThereIsOne) {
+  const Json params{{"fileName", "Kitchen.pdf"}, {"typeName", "PDF Document"}, {"mediaType", "application/pdf"}};
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", false}, {"path", nullptr}}));
+
+  std::vector<SaveDialogRequest> asked;
+  std::optional<std::string> answer = "/tmp/chosen.pdf";
+  installSaveDialog([&](const SaveDialogRequest& request, SaveDialogAnswer reply) {
+    asked.push_back(request);
+    reply(answer);
+  });
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", true}, {"path", "/tmp/chosen.pdf"}}));
+  answer.reset();
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", true}, {"path", nullptr}}));
+  installSaveDialog({});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].suggestedName, "Kitchen.pdf");
+  EXPECT_EQ(asked[0].typeName, "PDF Document");
 }
 
 TEST_F(InterchangeMethodsTest, PaginatesTheStoredDocument) {
