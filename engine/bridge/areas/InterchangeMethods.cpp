@@ -154,6 +154,26 @@ Json savedAnswer(const interchange::ExportedFile& file, const Json& params) {
               {"mediaType", file.mediaType}};
 }
 
+// What the save dialog offers for each export format.
+struct ExportFormat {
+  std::string_view name;
+  std::string_view extension;
+  std::string_view typeName;
+  std::string_view mediaType;
+};
+constexpr ExportFormat kExportFormats[] = {
+    {"pdf", ".pdf", "PDF Document", "application/pdf"},
+    {"fountain", ".fountain", "Fountain Screenplay", "text/plain"},
+    {"fdx", ".fdx", "Final Draft Document", "application/xml"},
+};
+
+const ExportFormat* exportFormat(std::string_view name) {
+  for (const ExportFormat& format : kExportFormats) {
+    if (format.name == name) return &format;
+  }
+  return nullptr;
+}
+
 bool engineWrites(const Json& params) { return params.contains("target") && params["target"].is_string(); }
 
 std::optional<std::string_view> fileNameParam(const Json& params) {
@@ -226,18 +246,24 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
               });
             });
 
-  // The window's own save dialog: `available` false where there is none (a page in a browser downloads instead);
-  // `path` null when the writer cancelled.
-  table.add("interchange.chooseSavePath",
-            {{"fileName", ParamType::String}, {"typeName", ParamType::String}, {"mediaType", ParamType::String}},
+  // The window's own save dialog for an export of `format` ("pdf", "fountain" or "fdx"), suggesting the name the
+  // export will have: `available` false where there is none (a page in a browser downloads instead); `path` null
+  // when the writer cancelled.
+  table.add("interchange.chooseSavePath", {{"title", ParamType::String}, {"format", ParamType::String}},
             [&context](const Json& params, const Responder& responder) {
+              const auto format = exportFormat(params["format"].get_ref<const std::string&>());
+              if (format == nullptr) {
+                responder.reject(kInvalidParams, "Unknown export format: " + params["format"].get<std::string>());
+                return;
+              }
               const SaveDialog dialog = installedSaveDialog();
               if (!dialog) {
                 responder.resolve(Json{{"available", false}, {"path", nullptr}});
                 return;
               }
-              SaveDialogRequest request{params["fileName"].get<std::string>(), params["typeName"].get<std::string>(),
-                                        params["mediaType"].get<std::string>()};
+              SaveDialogRequest request{interchange::exportFileName(params["title"].get_ref<const std::string&>(),
+                                                                    format->extension),
+                                        std::string(format->typeName), std::string(format->mediaType)};
               dialog(request, [&context, responder](std::optional<std::string> path) {
                 context.scheduler.post([responder, path = std::move(path)] {
                   responder.resolve(Json{{"available", true}, {"path", path ? Json(*path) : Json(nullptr)}});

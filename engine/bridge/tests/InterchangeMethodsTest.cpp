@@ -169,7 +169,7 @@ TEST_F(InterchangeMethodsTest, AFountainNoteReadInIsWrittenOutWithTheTextsThePag
 }
 
 TEST_F(InterchangeMethodsTest, AsksTheWindowsSaveDialogWhereThereIsOne) {
-  const Json params{{"fileName", "Kitchen.pdf"}, {"typeName", "PDF Document"}, {"mediaType", "application/pdf"}};
+  const Json params{{"title", "Kitchen"}, {"format", "pdf"}};
   EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", false}, {"path", nullptr}}));
 
   std::vector<SaveDialogRequest> asked;
@@ -185,6 +185,7 @@ TEST_F(InterchangeMethodsTest, AsksTheWindowsSaveDialogWhereThereIsOne) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].suggestedName, "Kitchen.pdf");
   EXPECT_EQ(asked[0].typeName, "PDF Document");
+  EXPECT_EQ(call("interchange.chooseSavePath", {{"title", "x"}, {"format", "doc"}})["error"]["code"], kInvalidParams);
 }
 
 TEST_F(InterchangeMethodsTest, PaginatesTheStoredDocument) {

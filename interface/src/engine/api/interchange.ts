@@ -58,6 +58,14 @@ export type PdfExportResult =
   | SavedExport
   | { success: false; saved: false; error: string };
 
+export type ExportFormat = 'pdf' | 'fountain' | 'fdx';
+
+/** `available` false where the window has no save dialog; `path` null when the writer cancelled it. */
+export interface SavePathChoice {
+  available: boolean;
+  path: string | null;
+}
+
 export interface PageStart {
   key: string;
   index: number;
@@ -83,6 +91,11 @@ export const interchangeMethods = {
   ]),
   exportFdx: defineMethod<ExportParams, TextExportResult>('interchange.exportFdx', exportParams),
   exportPdf: defineMethod<ExportParams, PdfExportResult>('interchange.exportPdf', exportParams),
+  /** The window's own save dialog, suggesting the export's file name. */
+  chooseSavePath: defineMethod<{ title: string; format: ExportFormat }, SavePathChoice>('interchange.chooseSavePath', [
+    param('title', 'string'),
+    param('format', 'string'),
+  ]),
   paginate: defineMethod<{ document: string }, { pageStarts: PageStart[] }>('interchange.paginate', [
     param('document', 'string'),
   ]),
