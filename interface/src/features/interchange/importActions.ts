@@ -9,6 +9,7 @@ import { TITLE_PAGE_FIELDS } from '../../document/titlePage';
 import { activeEditor } from '../../editor/activeEditor';
 import { importScriptContent } from '../../editor/loading/importScriptContent';
 import { t } from '../../i18n';
+import { flushOpenEditors } from '../../stores/editorFlush';
 import { generateId } from '../../stores/generateId';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { editTitlePageField } from '../../stores/titlePageSaving';
@@ -71,7 +72,9 @@ export async function importIntoScript(api: EngineApi, kind: ImportKind, file: F
   }
   for (const warning of result.warnings) console.info('[ScriptImport]', warning);
   if (!stillOpen(scriptId)) return failed(t('scriptToolbar.import.scriptChanged'));
-  // The text about to be replaced is kept first; without that version nothing is replaced.
+  // The text about to be replaced is kept first (with the words typed a moment ago); without that version nothing
+  // is replaced.
+  flushOpenEditors();
   const kept = await createSnapshot({ title: t('scriptToolbar.import.versionTitle') });
   if (kept === 'failed' || kept === 'noScript') return failed(undefined);
   const editor = activeEditor();
