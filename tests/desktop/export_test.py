@@ -4,7 +4,7 @@
 The native dialog is answered by VARLUNE_SAVE_DIALOG_ANSWER (the path the writer would pick, and confirm replacing the
 second time). Each export is reported only once the file is on disk: the file holds a PDF with the script's words,
 the second export replaces the first whole, and nothing else is left in the folder (no numbered copy, no temporary
-file). The web view's own context menu is not offered.
+file). Then the page's process is killed: the window loads the page again and says so. The web view's own context menu is not offered.
 
 Uses the Xvfb, openbox and WebKitWebDriver harness of desktop_test.py.
 
@@ -13,6 +13,7 @@ usage: export_test.py VARLUNE_BINARY
 import base64
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,37 @@ OPEN_MENU_AND_EXPORT = (
     "  setTimeout(pick, 50);"
     "})();")
 
+def descendants(parent):
+    """The processes below parent, by reading /proc (the test's own processes only)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/comm") as comm:
+                name = comm.read().strip()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append((int(entry), name))
+    found, queue = [], [parent]
+    while queue:
+        for pid, name in children.get(queue.pop(), []):
+            found.append((pid, name))
+            queue.append(pid)
+    return found
+
+
+def page_process(desktop):
+    """The web process that draws the application's page."""
+    driver = desktop.processes[-1].pid  # WebKitWebDriver, which started the application
+    pages = [pid for pid, name in descendants(driver) if name.startswith("WebKitWebProces")]
+    return pages[0] if len(pages) == 1 else None
+
+
+RELOADED_LINE = "The page was loaded again after its process ended"
+
 TOASTS = "return [...document.querySelectorAll('[data-sonner-toast]')].map((toast) => toast.innerText)"
 
 
@@ -46,6 +78,7 @@ def main():
     os.makedirs(folder)
     chosen = os.path.join(folder, "My Script.pdf")
     os.environ["VARLUNE_SAVE_DIALOG_ANSWER"] = chosen
+    os.environ["VARLUNE_CONSOLE"] = "1"  # the page's console in the log
     desktop = None
     try:
         desktop = Desktop(binary, root)
@@ -66,13 +99,30 @@ def main():
         if shutil.which("pdftotext"):
             text = subprocess.run(["pdftotext", chosen, "-"], capture_output=True, text=True, check=True).stdout
             check(len(text.split()) > 5, "the PDF carries the script's words")
+
         shots = os.environ.get("VARLUNE_SCREENSHOT_DIR")
         if shots:
             os.makedirs(shots, exist_ok=True)
             picture = session.command("GET", "/screenshot").get("value")
             with open(os.path.join(shots, "desktop-export.png"), "wb") as file:
                 file.write(base64.b64decode(picture))
-        session.close_window()
+
+        # The page's process dies (the driver's session goes with it): the window loads the page again, which tells
+        # the writer (its console reaches the log) from a new page process.
+        page = page_process(desktop)
+        check(page is not None, "the page's process is found")
+        if page is not None:
+            os.kill(page, signal.SIGKILL)
+            log = os.path.join(root, "WebKitWebDriver.log")
+            wait_for(lambda: RELOADED_LINE in open(log, errors="replace").read(), 60,
+                     "the page loaded again telling the writer")
+            check(page_process(desktop) not in (None, page), "a new page process draws the window")
+    except Exception:
+        log = os.path.join(root, "WebKitWebDriver.log")
+        if os.path.exists(log):
+            with open(log, errors="replace") as text:
+                print("".join(text.readlines()[-30:]))
+        raise
     finally:
         if desktop is not None:
             desktop.close()

@@ -354,11 +354,17 @@ void runSaveDialog(Shell* shell, const SaveDialogOptions& options,
 }
 
 // The page's process ended (a crash, or the system reclaimed its memory): the engine holds every saved word, so the
-// page is loaded again, and once it has loaded it is told why, so the writer is not left wondering.
+// page is loaded again. A flag set before the page's own scripts run tells it why, so that it can tell the writer;
+// the flag is taken away once that page has loaded, so a later reload says nothing.
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   log::warn("[Host]", reason == WEBKIT_WEB_PROCESS_CRASHED ? "The page's process crashed; reloading the page"
                                                            : "The page's process ran out of memory; reloading the page");
+  const std::string source = "window." + std::string(config::PAGE_RELOADED_FLAG) + " = true;";
+  WebKitUserScript* flag = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), flag);
+  webkit_user_script_unref(flag);
   shell->recovering = true;
   webkit_web_view_reload(view);
 }
@@ -367,10 +373,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (event != WEBKIT_LOAD_FINISHED || !shell->recovering) return;
   shell->recovering = false;
-  const std::string function(config::BRIDGE_EVENT_FUNCTION);
-  const std::string script =
-      "window." + function + " && window." + function + "({\"event\":\"desktop.reloaded\",\"data\":{}});";
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_user_content_manager_remove_all_scripts(webkit_web_view_get_user_content_manager(view));
 }
 
 }  // namespace
