@@ -1,4 +1,5 @@
 #include "engine/bridge/RegisterMethods.hpp"
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/bridge/areas/InterchangeMethods.hpp"
 #include "engine/bridge/areas/StoreMethods.hpp"
 
@@ -8,6 +9,8 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerEngineMethods(table, context);
   registerConfigMethods(table, context);
   registerStoreMethods(table, services);
+  // The searchable texts are kept beside the store, so the first search after a start is as quick as the next.
+  analysis::foldedTextCache().keepOnDisk(context.dataFolder / "search-index");
   registerAnalysisMethods(table, services);
   registerWorkspaceMethods(table, services);
   registerVersionMethods(table, services);

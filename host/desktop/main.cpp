@@ -6,6 +6,7 @@
 #include "engine/bridge/AppFolders.hpp"
 #include "engine/bridge/Engine.hpp"
 #include "engine/bridge/PageStartValues.hpp"
+#include "engine/bridge/SaveDialog.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
 #include "host/assets/AssetStore.hpp"
@@ -107,6 +108,12 @@ Status run(const std::optional<std::string>& linkTarget) {
       push(bridge::Json{{"event", event}, {"data", data}}.dump(-1, ' ', false, bridge::Json::error_handler_t::replace));
     });
   };
+  // Exports the writer saves go through the window's own dialog; the engine then writes the chosen file.
+  hooks.connectSaveDialog = [](OpenSaveDialog open) {
+    bridge::installSaveDialog([open](const bridge::SaveDialogRequest& request, bridge::SaveDialogAnswer answer) {
+      open(SaveDialogOptions{request.suggestedName, request.typeName, request.mediaType}, std::move(answer));
+    });
+  };
   hooks.ready = [&saved](WindowControls& window) {
     if (saved) {
       applyWindowState(*saved, window);
@@ -119,6 +126,7 @@ Status run(const std::optional<std::string>& linkTarget) {
   hooks.closing = [&tracker, &closing](const LiveWindow& live) { closing = tracker.finish(live); };
 
   Status shell = runDesktopShell(options, hooks);
+  bridge::installSaveDialog({});
   if (events) engine.events().unsubscribe(*events);
   if (!shell) return shell;
 

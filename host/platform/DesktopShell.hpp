@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,17 @@ struct ShellOptions {
   int closeWaitMs = 0;
 };
 
+// What the window's save dialog offers: the suggested file name and its one file type.
+struct SaveDialogOptions {
+  std::string suggestedName;
+  std::string typeName;
+  std::string mediaType;
+};
+// Opens the window's save dialog from any thread; the answer (the chosen absolute path, or nothing when the writer
+// cancelled) comes exactly once, on the window's thread.
+using OpenSaveDialog =
+    std::function<void(SaveDialogOptions options, std::function<void(std::optional<std::string> path)> answer)>;
+
 struct ShellHooks {
   // Serves one path of the interface's origin. Runs on the window's thread.
   std::function<ShellResponse(const std::string& path)> serve;
@@ -46,6 +58,8 @@ struct ShellHooks {
   std::function<void(std::string request, std::function<void(std::string answer)> reply)> call;
   // Receives the function that pushes one event (JSON text) to the page; it may be called from any thread.
   std::function<void(std::function<void(std::string event)> push)> connectEvents;
+  // Receives the function that opens the window's save dialog (valid while the window exists).
+  std::function<void(OpenSaveDialog open)> connectSaveDialog;
   // The window was created and is ready: apply the saved geometry.
   std::function<void(WindowControls& window)> ready;
   // The window reported a geometry or state change.

@@ -101,30 +101,41 @@ Library& library() {
 }
 
 // A query that no script holds: every script is read and searched to the end (the worst case).
-// cold: a fresh content manager and no kept folded texts each time, so every script is decompressed and read;
-// warm: the folded texts kept from the previous search answer.
-void searchLibrary(benchmark::State& state, const std::string& query, bool warm) {
+// first: nothing kept anywhere, so every script is decompressed, read and folded (a library never searched before);
+// restart: the texts kept on disk by an earlier search, none in memory (the first search after a start);
+// warm: the folded texts kept in memory from the previous search answer.
+enum class Kept { Nothing, OnDisk, InMemory };
+
+void searchLibrary(benchmark::State& state, const std::string& query, Kept kept) {
   Library& lib = library();
+  const std::filesystem::path keptFolder = lib.folder() / "search-index";
+  std::filesystem::remove_all(keptFolder);
+  foldedTextCache().keepOnDisk(kept == Kept::Nothing ? std::filesystem::path() : keptFolder);
+  foldedTextCache().clear();
   store::ContentManager warmContents(lib.clock());
-  if (warm) {  // the search before: fills the kept texts
+  if (kept != Kept::Nothing) {  // the search before: fills the kept texts
     StoreSearchSource source(lib.database(), warmContents);
     benchmark::DoNotOptimize(searchScripts(source, {query, "user-bench", 30, "script-7"}));
   }
   std::size_t found = 0;
   for (auto _ : state) {
-    if (!warm) foldedTextCache().clear();
+    if (kept != Kept::InMemory) foldedTextCache().clear();
     store::ContentManager coldContents(lib.clock());
-    StoreSearchSource source(lib.database(), warm ? warmContents : coldContents);
+    StoreSearchSource source(lib.database(), kept == Kept::InMemory ? warmContents : coldContents);
     const auto results = searchScripts(source, {query, "user-bench", 30, "script-7"});
     found = results.size();
     benchmark::DoNotOptimize(results);
   }
+  foldedTextCache().keepOnDisk({});
   state.counters["results"] = static_cast<double>(found);
 }
 
-void BM_Search200Scripts_NoMatch_Cold(benchmark::State& state) { searchLibrary(state, "zebra crossing", false); }
-void BM_Search200Scripts_NoMatch_Warm(benchmark::State& state) { searchLibrary(state, "zebra crossing", true); }
-void BM_Search200Scripts_CommonWord_Warm(benchmark::State& state) { searchLibrary(state, "the", true); }
+void BM_Search200Scripts_NoMatch_FirstEver(benchmark::State& state) { searchLibrary(state, "zebra crossing", Kept::Nothing); }
+void BM_Search200Scripts_NoMatch_AfterRestart(benchmark::State& state) {
+  searchLibrary(state, "zebra crossing", Kept::OnDisk);
+}
+void BM_Search200Scripts_NoMatch_Warm(benchmark::State& state) { searchLibrary(state, "zebra crossing", Kept::InMemory); }
+void BM_Search200Scripts_CommonWord_Warm(benchmark::State& state) { searchLibrary(state, "the", Kept::InMemory); }
 // Where a search's time goes: reading the 200 records, decoding their content, reading the block texts.
 void BM_Library_ReadScriptRecords(benchmark::State& state) {
   Library& lib = library();
@@ -178,7 +189,8 @@ void BM_GrepFixed200Scripts_NoMatch(benchmark::State& state) {
 BENCHMARK(BM_Library_ReadScriptRecords)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Library_DecodeContent)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Library_BuildSearchableText)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Search200Scripts_NoMatch_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Search200Scripts_NoMatch_FirstEver)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Search200Scripts_NoMatch_AfterRestart)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search200Scripts_NoMatch_Warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search200Scripts_CommonWord_Warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepFixed200Scripts_NoMatch)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "engine/bridge/areas/InterchangeMethods.hpp"
 
+#include "engine/bridge/areas/ExportSaving.hpp"
+#include "engine/bridge/SaveDialog.hpp"
+
 #include "engine/interchange/Interchange.hpp"
 #include "engine/interchange/TitlePage.hpp"
 #include "engine/interchange/pagination/ScreenInput.hpp"
@@ -112,9 +115,66 @@ Result<std::optional<interchange::TitlePage>> titlePageParam(const Json& params)
 Json failed(const std::string& error) { return Json{{"success", false}, {"error", error}}; }
 
 const std::vector<Param> kImportParams{{"text", ParamType::String}, {"fileName", ParamType::String, false}};
+// `target` ("downloads" or "path" with `path`) makes the engine write the file itself; without it the bytes come back.
 const std::vector<Param> kExportParams{{"document", ParamType::String},
                                        {"title", ParamType::String},
-                                       {"titlePage", ParamType::Object, false, true}};
+                                       {"titlePage", ParamType::Object, false, true},
+                                       {"target", ParamType::String, false},
+                                       {"path", ParamType::String, false, true}};
+
+std::vector<Param> withNotes(std::vector<Param> params) {
+  params.push_back({"notes", ParamType::Object, false, true});
+  return params;
+}
+
+// The notes' texts by inline mark id; anything but text is left out.
+interchange::NoteContents notesParam(const Json& params) {
+  interchange::NoteContents notes;
+  const auto found = params.find("notes");
+  if (found == params.end() || !found->is_object()) return notes;
+  for (const auto& [mark, text] : found->items()) {
+    if (text.is_string()) notes.emplace(mark, text.get<std::string>());
+  }
+  return notes;
+}
+
+std::string textParam(const Json& params, const char* name) {
+  const auto found = params.find(name);
+  return found == params.end() || !found->is_string() ? std::string() : found->get<std::string>();
+}
+
+// The answer for a file the engine was asked to write: where it is, or why it is not there.
+Json savedAnswer(const interchange::ExportedFile& file, const Json& params) {
+  const auto saved = saveExport(textParam(params, "target"), textParam(params, "path"), file.fileName, file.bytes);
+  if (!saved) return Json{{"success", false}, {"saved", false}, {"error", saved.error()}};
+  return Json{{"success", true},
+              {"saved", true},
+              {"fileName", saved->filename().string()},
+              {"path", saved->string()},
+              {"mediaType", file.mediaType}};
+}
+
+// What the save dialog offers for each export format.
+struct ExportFormat {
+  std::string_view name;
+  std::string_view extension;
+  std::string_view typeName;
+  std::string_view mediaType;
+};
+constexpr ExportFormat kExportFormats[] = {
+    {"pdf", ".pdf", "PDF Document", "application/pdf"},
+    {"fountain", ".fountain", "Fountain Screenplay", "text/plain"},
+    {"fdx", ".fdx", "Final Draft Document", "application/xml"},
+};
+
+const ExportFormat* exportFormat(std::string_view name) {
+  for (const ExportFormat& format : kExportFormats) {
+    if (format.name == name) return &format;
+  }
+  return nullptr;
+}
+
+bool engineWrites(const Json& params) { return params.contains("target") && params["target"].is_string(); }
 
 std::optional<std::string_view> fileNameParam(const Json& params) {
   const auto found = params.find("fileName");
@@ -148,20 +208,24 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
       if (!titlePage) return failed(titlePage.error());
       const Result<interchange::ExportedFile> file =
           exporter(params["document"].get_ref<const std::string&>(), params["title"].get_ref<const std::string&>(),
-                   titlePage->value_or(interchange::TitlePage{}));
+                   titlePage->value_or(interchange::TitlePage{}), params);
       if (!file) return failed(file.error());
+      if (engineWrites(params)) return savedAnswer(*file, params);
       return Json{{"success", true}, {"fileName", file->fileName}, {"mediaType", file->mediaType},
                   {"content", file->bytes}};
     };
   };
-  table.addSync("interchange.exportFountain", kExportParams,
-                textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page) {
-                  return interchange::exportFountainFile(document, title, page);
+  table.addSync("interchange.exportFountain", withNotes(kExportParams),
+                textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page,
+                              const Json& params) {
+                  return interchange::exportFountainFile(document, title, page, notesParam(params));
                 }));
-  table.addSync("interchange.exportFdx", kExportParams, textExport(interchange::exportFdxFile));
+  table.addSync("interchange.exportFdx", kExportParams,
+                textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page,
+                              const Json&) { return interchange::exportFdxFile(document, title, page); }));
 
-  // The PDF is drawn on the worker; `saved` stays false because the engine hands the bytes back and the
-  // interface's save dialog or download writes them.
+  // The PDF is drawn (and, with a target, written) on the worker; without a target `saved` stays false and the
+  // bytes come back for the page to offer as a download.
   table.add("interchange.exportPdf", kExportParams,
             [&context, background](const Json& params, const Responder& responder) {
               const auto titlePage = titlePageParam(params);
@@ -169,15 +233,41 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
                 responder.resolve(Json{{"success", false}, {"saved", false}, {"error", titlePage.error()}});
                 return;
               }
-              background([&context, responder, titlePage = *titlePage,
+              background([&context, responder, titlePage = *titlePage, params,
                           document = params["document"].get<std::string>(),
                           title = params["title"].get<std::string>()] {
                 const Result<interchange::ExportedFile> file = interchange::exportPdfFile(document, title, titlePage);
-                Json answer = file ? Json{{"success", true},           {"saved", false},
+                Json answer = file && engineWrites(params) ? savedAnswer(*file, params)
+                              : file ? Json{{"success", true},           {"saved", false},
                                           {"fileName", file->fileName}, {"mediaType", file->mediaType},
                                           {"data", base64(file->bytes)}}
                                    : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
                 context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
+              });
+            });
+
+  // The window's own save dialog for an export of `format` ("pdf", "fountain" or "fdx"), suggesting the name the
+  // export will have: `available` false where there is none (a page in a browser downloads instead); `path` null
+  // when the writer cancelled.
+  table.add("interchange.chooseSavePath", {{"title", ParamType::String}, {"format", ParamType::String}},
+            [&context](const Json& params, const Responder& responder) {
+              const auto format = exportFormat(params["format"].get_ref<const std::string&>());
+              if (format == nullptr) {
+                responder.reject(kInvalidParams, "Unknown export format: " + params["format"].get<std::string>());
+                return;
+              }
+              const SaveDialog dialog = installedSaveDialog();
+              if (!dialog) {
+                responder.resolve(Json{{"available", false}, {"path", nullptr}});
+                return;
+              }
+              SaveDialogRequest request{interchange::exportFileName(params["title"].get_ref<const std::string&>(),
+                                                                    format->extension),
+                                        std::string(format->typeName), std::string(format->mediaType)};
+              dialog(request, [&context, responder](std::optional<std::string> path) {
+                context.scheduler.post([responder, path = std::move(path)] {
+                  responder.resolve(Json{{"available", true}, {"path", path ? Json(*path) : Json(nullptr)}});
+                });
               });
             });
 

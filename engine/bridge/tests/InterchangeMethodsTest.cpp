@@ -1,12 +1,16 @@
 // The interchange area answered through the method table, as the interface calls it.
 #include "engine/bridge/areas/InterchangeMethods.hpp"
+#include "engine/bridge/SaveDialog.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace varlune::bridge {
 namespace {
@@ -104,6 +108,84 @@ TEST_F(InterchangeMethodsTest, ExportsPdfBytesAsBase64) {
 
   const Json empty = call("interchange.exportPdf", {{"document", ""}, {"title", "Kitchen"}});
   EXPECT_EQ(empty["result"], (Json{{"success", false}, {"saved", false}, {"error", "No content to export"}}));
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(InterchangeMethodsTest, WritesExportsItselfWithoutReplacingUnlessTheWriterChoseTheFile) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "varlune-export-target-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ::setenv("XDG_DOWNLOAD_DIR", folder.c_str(), 1);
+
+  // Into Downloads, twice: the second export takes a new name instead of failing or replacing the first.
+  const Json first = call("interchange.exportPdf", {{"document", script()}, {"title", "Kitchen"}, {"target", "downloads"}});
+  const Json second = call("interchange.exportPdf", {{"document", script()}, {"title", "Kitchen"}, {"target", "downloads"}});
+  ASSERT_EQ(first["result"]["saved"], true) << first.dump();
+  EXPECT_EQ(first["result"]["path"], (folder / "Kitchen.pdf").string());
+  EXPECT_EQ(second["result"]["fileName"], "Kitchen-1.pdf");
+  EXPECT_FALSE(second["result"].contains("data"));
+  EXPECT_EQ(fileText(folder / "Kitchen-1.pdf").rfind("%PDF-", 0), 0u);
+
+  // At a path the save dialog chose: an existing file there is replaced whole, and no temporary file is left.
+  const std::filesystem::path chosen = folder / "chosen.fountain";
+  std::ofstream(chosen) << "old text that is much longer than the new one";
+  const Json replaced = call("interchange.exportFountain",
+                             {{"document", script()}, {"title", "Kitchen"}, {"target", "path"}, {"path", chosen.string()}});
+  EXPECT_EQ(replaced["result"]["path"], chosen.string()) << replaced.dump();
+  EXPECT_EQ(fileText(chosen), "===\n\n.INT. KITCHEN - NIGHT\n\n@MARY\nTea & toast?");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+
+  for (const std::string& bad : {std::string("relative.fdx"), (folder / "missing" / "a.fdx").string(), folder.string()}) {
+    const Json refused =
+        call("interchange.exportFdx", {{"document", script()}, {"title", "x"}, {"target", "path"}, {"path", bad}});
+    EXPECT_EQ(refused["result"]["success"], false) << bad;
+  }
+  ::unsetenv("XDG_DOWNLOAD_DIR");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(InterchangeMethodsTest, AFountainNoteReadInIsWrittenOutWithTheTextsThePageHolds) {
+  const Json imported = call("interchange.importFountain",
+                             {{"text", "Title: Probe\n\nMarta tastes it. [[check the salt]]\n"}, {"fileName", "a.fountain"}});
+  ASSERT_EQ(imported["result"]["success"], true) << imported.dump();
+  EXPECT_EQ(imported["result"]["titlePage"]["title"], "Probe");
+  ASSERT_EQ(imported["result"]["notes"].size(), 1u);
+  const Json note = imported["result"]["notes"][0];
+  EXPECT_EQ(note["content"], "check the salt");
+
+  const std::string document = imported["result"]["content"].get<std::string>();
+  const Json withNote = call("interchange.exportFountain",
+                             {{"document", document}, {"title", "Probe"}, {"notes", {{note["inlineMarkId"].get<std::string>(), "less salt"}}}});
+  EXPECT_NE(withNote["result"]["content"].get<std::string>().find("Marta tastes it. [[less salt]]"), std::string::npos)
+      << withNote.dump();
+  const Json without = call("interchange.exportFountain", {{"document", document}, {"title", "Probe"}});
+  EXPECT_EQ(without["result"]["content"].get<std::string>().find("[["), std::string::npos) << without.dump();
+}
+
+TEST_F(InterchangeMethodsTest, AsksTheWindowsSaveDialogWhereThereIsOne) {
+  const Json params{{"title", "Kitchen"}, {"format", "pdf"}};
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", false}, {"path", nullptr}}));
+
+  std::vector<SaveDialogRequest> asked;
+  std::optional<std::string> answer = "/tmp/chosen.pdf";
+  installSaveDialog([&](const SaveDialogRequest& request, SaveDialogAnswer reply) {
+    asked.push_back(request);
+    reply(answer);
+  });
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", true}, {"path", "/tmp/chosen.pdf"}}));
+  answer.reset();
+  EXPECT_EQ(call("interchange.chooseSavePath", params)["result"], (Json{{"available", true}, {"path", nullptr}}));
+  installSaveDialog({});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].suggestedName, "Kitchen.pdf");
+  EXPECT_EQ(asked[0].typeName, "PDF Document");
+  EXPECT_EQ(call("interchange.chooseSavePath", {{"title", "x"}, {"format", "doc"}})["error"]["code"], kInvalidParams);
 }
 
 TEST_F(InterchangeMethodsTest, PaginatesTheStoredDocument) {

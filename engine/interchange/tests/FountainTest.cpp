@@ -323,7 +323,10 @@ TEST(FountainWriter, FormattedParentheticalsKeepOneParenthesisPairAndTheirFormat
 TEST(FountainExport, NamesTheFileAndRefusesAnUnreadableDocument) {
   const std::string stored = document::writeDocument(testing::documentOf({makeScriptParagraph(element::ACTION, "Rain.")}));
   const auto cases = {std::pair{"Night Shift", "Night Shift.fountain"}, {"draft.fountain", "draft.fountain"},
-                      {"draft.FOUNTAIN", "draft.FOUNTAIN.fountain"}};
+                      {"draft.FOUNTAIN", "draft.FOUNTAIN.fountain"}, {"", "Untitled.fountain"},
+                      {"   ", "Untitled.fountain"}, {".fountain", "Untitled.fountain"},
+                      {"Act 1/2: Night\tShift", "Act 1_2: Night_Shift.fountain"},
+                      {"..\\..\\etc", ".._.._etc.fountain"}, {"Bell\x07\x7f", "Bell__.fountain"}};
   for (const auto& [title, name] : cases) {
     const Result<ExportedFile> file = exportFountainFile(stored, title, {});
     ASSERT_TRUE(file.success());

@@ -35,6 +35,8 @@ struct Shell {
   bool closeRequested = false;
   guint closeTimer = 0;
   GCancellable* closeCancel = nullptr;
+  // The page's process died and the page is loading again.
+  bool recovering = false;
 };
 
 // Runs a task on the window's thread (the default main context) from any thread.
@@ -313,6 +315,67 @@ WebKitWebView* createView(Shell& shell) {
   return view;
 }
 
+// The save dialog, on the window's thread. VARLUNE_SAVE_DIALOG_ANSWER stands in for the writer in the desktop tests:
+// its value is the path chosen (empty: cancelled) and no dialog is shown.
+void runSaveDialog(Shell* shell, const SaveDialogOptions& options,
+                   const std::function<void(std::optional<std::string>)>& answer) {
+  if (const char* scripted = std::getenv("VARLUNE_SAVE_DIALOG_ANSWER"); scripted != nullptr) {
+    answer(*scripted == '\0' ? std::nullopt : std::optional<std::string>(scripted));
+    return;
+  }
+  if (shell->window == nullptr) {
+    answer(std::nullopt);
+    return;
+  }
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, shell->window, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_current_name(chooser, options.suggestedName.c_str());
+  if (const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); downloads != nullptr) {
+    gtk_file_chooser_set_current_folder(chooser, downloads);
+  }
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, options.typeName.c_str());
+  gtk_file_filter_add_mime_type(filter, options.mediaType.c_str());
+  if (const auto dot = options.suggestedName.rfind('.'); dot != std::string::npos) {
+    gtk_file_filter_add_pattern(filter, ("*" + options.suggestedName.substr(dot)).c_str());
+  }
+  gtk_file_chooser_add_filter(chooser, filter);  // takes the filter
+  std::optional<std::string> chosen;
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* path = gtk_file_chooser_get_filename(chooser); path != nullptr) {
+      chosen = path;
+      g_free(path);
+    }
+  }
+  gtk_widget_destroy(dialog);
+  answer(std::move(chosen));
+}
+
+// The page's process ended (a crash, or the system reclaimed its memory): the engine holds every saved word, so the
+// page is loaded again. A flag set before the page's own scripts run tells it why, so that it can tell the writer;
+// the flag is taken away once that page has loaded, so a later reload says nothing.
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  log::warn("[Host]", reason == WEBKIT_WEB_PROCESS_CRASHED ? "The page's process crashed; reloading the page"
+                                                           : "The page's process ran out of memory; reloading the page");
+  const std::string source = "window." + std::string(config::PAGE_RELOADED_FLAG) + " = true;";
+  WebKitUserScript* flag = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), flag);
+  webkit_user_script_unref(flag);
+  shell->recovering = true;
+  webkit_web_view_reload(view);
+}
+
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || !shell->recovering) return;
+  shell->recovering = false;
+  webkit_user_content_manager_remove_all_scripts(webkit_web_view_get_user_content_manager(view));
+}
+
 }  // namespace
 
 Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
@@ -355,6 +418,13 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
                    }),
                    &shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(onDecidePolicy), &shell);
+  // The web view's own menu (Back, Reload, Inspect) would take the writer out of the program: the page's menus only.
+  g_signal_connect(shell.view, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
+  g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &shell);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(onLoadChanged), &shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      auto* shell = static_cast<Shell*>(data);
                      {
@@ -377,6 +447,23 @@ Status runDesktopShell(const ShellOptions& options, const ShellHooks& hooks) {
         const std::string script = "window." + function + " && window." + function + "(" + event + ");";
         webkit_web_view_evaluate_javascript(handle->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                             nullptr);
+      });
+    });
+  }
+
+  if (hooks.connectSaveDialog) {
+    Shell* target = &shell;
+    hooks.connectSaveDialog([target, handle = shell.handle](SaveDialogOptions options,
+                                                            std::function<void(std::optional<std::string>)> answer) {
+      onMainThread([target, handle, options = std::move(options), answer = std::move(answer)] {
+        {
+          std::lock_guard lock(handle->mutex);
+          if (handle->view == nullptr) {  // the window is gone
+            answer(std::nullopt);
+            return;
+          }
+        }
+        runSaveDialog(target, options, answer);
       });
     });
   }

@@ -11,14 +11,28 @@ export interface DialogProps {
   closeLabel: string;
   children?: ReactNode;
   footer?: ReactNode;
+  /** Added to the dialog's own class (a wider dialog, ...). */
+  className?: string;
 }
 
-export function Dialog({ open, onOpenChange, title, description, closeLabel, children, footer }: DialogProps): JSX.Element {
+export function Dialog({
+  open,
+  onOpenChange,
+  title,
+  description,
+  closeLabel,
+  children,
+  footer,
+  className,
+}: DialogProps): JSX.Element {
   return (
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="overlay" />
-        <RadixDialog.Content className="dialog" aria-describedby={description === undefined ? undefined : 'dialog-description'}>
+        <RadixDialog.Content
+          className={className === undefined ? 'dialog' : `dialog ${className}`}
+          aria-describedby={description === undefined ? undefined : 'dialog-description'}
+        >
           <header className="dialog__header">
             <RadixDialog.Title className="dialog__title">{title}</RadixDialog.Title>
             <RadixDialog.Close className="icon-button" aria-label={closeLabel}>

@@ -62,7 +62,6 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'feedback.messageLabel',
     'mainSidebar.publicSection',
     'mainSidebar.treeItem.actions',
-    'modals.search.typeLabels.note',
     'modals.statistics.pages',
     'modals.statistics.elementTypes.action',
     'modals.statistics.elementTypes.dialogue',

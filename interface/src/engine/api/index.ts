@@ -100,3 +100,6 @@ export type {
   SyncConflict,
   SyncFullSyncEvent,
 } from './sync';
+export type { ImportedNote, ImportResult, ExportFormat, PdfExportResult, TextExportResult } from './interchange';
+export type { ScriptStatistics, CharacterFigures, LocationFigures, ElementTypeFigures } from './analysis';
+export type { SearchResult } from './search';

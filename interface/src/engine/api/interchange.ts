@@ -2,8 +2,15 @@
 import { defineMethod, param } from './method';
 import type { TitlePage } from './types';
 
+/** A note the file carried; the imported content marks its text with comment runs of `inlineMarkId`. */
+export interface ImportedNote {
+  inlineMarkId: string;
+  content: string;
+  color: string;
+}
+
 export type ImportResult =
-  | { success: true; content: string; warnings: string[] }
+  | { success: true; content: string; warnings: string[]; titlePage?: TitlePage; notes?: ImportedNote[] }
   | { success: false; error: string; errorName?: string; code?: string };
 
 export interface ImportParams {
@@ -11,21 +18,53 @@ export interface ImportParams {
   fileName?: string;
 }
 
+/**
+ * Where the engine writes the file itself: "downloads" (the writer's Downloads folder, under a name no other file
+ * has) or "path" (`path`, chosen in the save dialog, replaced whole). Without a target the bytes come back.
+ */
+export type ExportTarget = 'downloads' | 'path';
+
 export interface ExportParams {
   /** The stored document text. */
   document: string;
   title: string;
   titlePage?: TitlePage | null;
+  target?: ExportTarget;
+  path?: string | null;
+}
+
+export interface FountainExportParams extends ExportParams {
+  /** The notes' texts by inline mark id, written where their marks stand. */
+  notes?: Record<string, string> | null;
+}
+
+/** A file the engine wrote: where it is now. */
+export interface SavedExport {
+  success: true;
+  saved: true;
+  fileName: string;
+  path: string;
+  mediaType: string;
 }
 
 export type TextExportResult =
-  | { success: true; fileName: string; mediaType: string; content: string }
-  | { success: false; error: string };
+  | { success: true; saved?: undefined; fileName: string; mediaType: string; content: string }
+  | SavedExport
+  | { success: false; saved?: false; error: string };
 
-/** `data` is the PDF's bytes in base64; `saved` is false: the interface offers the file. */
+/** `data` is the PDF's bytes in base64 when the engine did not write the file itself (`saved` false). */
 export type PdfExportResult =
   | { success: true; saved: false; fileName: string; mediaType: string; data: string }
+  | SavedExport
   | { success: false; saved: false; error: string };
+
+export type ExportFormat = 'pdf' | 'fountain' | 'fdx';
+
+/** `available` false where the window has no save dialog; `path` null when the writer cancelled it. */
+export interface SavePathChoice {
+  available: boolean;
+  path: string | null;
+}
 
 export interface PageStart {
   key: string;
@@ -39,14 +78,24 @@ const exportParams = [
   param('document', 'string'),
   param('title', 'string'),
   param('titlePage', 'object', { optional: true, nullable: true }),
+  param('target', 'string', { optional: true }),
+  param('path', 'string', { optional: true, nullable: true }),
 ];
 
 export const interchangeMethods = {
   importFountain: defineMethod<ImportParams, ImportResult>('interchange.importFountain', importParams),
   importFdx: defineMethod<ImportParams, ImportResult>('interchange.importFdx', importParams),
-  exportFountain: defineMethod<ExportParams, TextExportResult>('interchange.exportFountain', exportParams),
+  exportFountain: defineMethod<FountainExportParams, TextExportResult>('interchange.exportFountain', [
+    ...exportParams,
+    param('notes', 'object', { optional: true, nullable: true }),
+  ]),
   exportFdx: defineMethod<ExportParams, TextExportResult>('interchange.exportFdx', exportParams),
   exportPdf: defineMethod<ExportParams, PdfExportResult>('interchange.exportPdf', exportParams),
+  /** The window's own save dialog, suggesting the export's file name. */
+  chooseSavePath: defineMethod<{ title: string; format: ExportFormat }, SavePathChoice>('interchange.chooseSavePath', [
+    param('title', 'string'),
+    param('format', 'string'),
+  ]),
   paginate: defineMethod<{ document: string }, { pageStarts: PageStart[] }>('interchange.paginate', [
     param('document', 'string'),
   ]),

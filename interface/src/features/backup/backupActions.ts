@@ -7,8 +7,8 @@ import { toast, toastText } from '../../components/toast';
 
 export type BackupApi = EngineApi['backup'];
 
-/** Offers text as a file download in the page. */
-export function offerDownload(content: string, fileName: string, target: Document = document): void {
+/** Offers text (or bytes) as a file download in the page. */
+export function offerDownload(content: string | Uint8Array<ArrayBuffer>, fileName: string, target: Document = document): void {
   const url = URL.createObjectURL(new Blob([content], { type: 'application/octet-stream' }));
   const link = target.createElement('a');
   link.href = url;
