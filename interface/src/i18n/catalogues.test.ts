@@ -76,6 +76,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.shortcuts.actions.formatDialogue.label',
     'settings.shortcuts.actions.formatTransition.label',
     'settings.shortcuts.actions.togglePagination.label',
+    'scriptToolbar.pageCount.label',
     'editor.formatting.dialogueLabel',
     'editor.formatting.transitionLabel',
     'editor.titlePage.contact',

@@ -61,6 +61,7 @@ export interface ShellSlots {
 
 /** The places of the script toolbar's buttons, left to right. */
 export const SCRIPT_TOOLBAR_PLACES = [
+  'pageCount',
   'pagination',
   'outlines',
   'commenting',

@@ -8,8 +8,11 @@ import { linkShortcutsToPreferences, useShortcutsStore } from '../../stores/Shor
 import { registerGlobalShortcutDispatcher } from '../../stores/shortcuts/shortcutDispatch';
 import { useUIStore } from '../../stores/UIStore';
 import { registerSettingsTab } from '../settings/settingsTabs';
+import { CharacterSuggestionList } from './CharacterSuggestionList';
 import { FormattingPlugin } from './FormattingPlugin';
 import { FormattingToolbar } from './FormattingToolbar';
+import { PageBandsPlugin } from './PageBandsPlugin';
+import { PageCountIndicator } from './PageCountIndicator';
 import { SCRIPT_BAR_TOGGLES } from './ScriptBarToggles';
 import { ShortcutsTab } from './ShortcutsTab';
 import { registerUIShortcutActions } from './uiShortcutActions';
@@ -23,8 +26,11 @@ export function register(): void {
   if (typeof window !== 'undefined') registerGlobalShortcutDispatcher(useShortcutsStore);
   registerShellSlots({
     ScriptToolbarBottom: FormattingToolbar,
-    scriptToolbarButtons: SCRIPT_BAR_TOGGLES.map((button, index) => atToolbarPlace(button, TOGGLE_PLACES[index]!)),
-    editorPlugins: [FormattingPlugin],
+    scriptToolbarButtons: [
+      atToolbarPlace(PageCountIndicator, 'pageCount'),
+      ...SCRIPT_BAR_TOGGLES.map((button, index) => atToolbarPlace(button, TOGGLE_PLACES[index]!)),
+    ],
+    editorPlugins: [FormattingPlugin, CharacterSuggestionList, PageBandsPlugin],
   });
   registerSettingsTab({ id: 'shortcuts', Component: ShortcutsTab });
 }
