@@ -21,12 +21,17 @@ describe('character suggestions', () => {
   });
 });
 
-function completingEditor(blocks: readonly string[], names: readonly string[]) {
+function completingEditor(blocks: readonly string[], names: readonly string[], extras: { extended?: boolean; locations?: readonly string[] } = {}) {
   let shown: SuggestionList | null = null;
   let completion: ReturnType<typeof registerCharacterAutocomplete> | null = null;
   const { editor, dispose } = createEditingTestEditor((target) => {
     const flow = registerElementFlow(target);
-    completion = registerCharacterAutocomplete(target, { names: () => names, onChange: (list) => (shown = list) });
+    completion = registerCharacterAutocomplete(target, {
+      names: () => names,
+      extended: () => extras.extended === true,
+      locations: () => extras.locations ?? [],
+      onChange: (list) => (shown = list),
+    });
     return () => {
       completion?.dispose();
       flow();
@@ -94,5 +99,45 @@ describe('completing a cue', () => {
     expect(readDocument(editor)).toEqual(['transition:j|']);
     expect(shown()).toBeNull();
     dispose();
+  });
+});
+
+describe('completion beyond cue names (an option)', () => {
+  const twoHander = ['character:MARY', 'dialogue:Well?', 'character:JOHN', 'dialogue:Not yet.', 'character:|'];
+
+  it('offers the speaker before the last one first on an empty cue after dialogue', async () => {
+    const { editor, dispose, shown } = completingEditor(twoHander, ['JOHN', 'MARY', 'ZOE'], { extended: true });
+    await settle();
+    expect(shown()?.suggestions).toEqual(['MARY', 'JOHN', 'ZOE']);
+    await press(editor, 'Enter');
+    expect(readDocument(editor).at(-1)).toBe('character:MARY|');
+    dispose();
+  });
+
+  it('completes heading locations after the prefix and times after the dash', async () => {
+    const { editor, dispose, shown } = completingEditor(['heading:INT. HALL - NIGHT', 'heading:ext. gar|'], [], {
+      extended: true,
+      locations: ['HALL', 'GARDEN', 'GARAGE'],
+    });
+    await settle();
+    expect(shown()?.suggestions).toEqual(['GARDEN', 'GARAGE']);
+    await press(editor, 'Enter');
+    expect(readDocument(editor)[1]).toBe('heading:ext. GARDEN|');
+    await type(editor, ' - n');
+    expect(shown()?.suggestions).toEqual(['NIGHT']);
+    await press(editor, 'Enter');
+    expect(readDocument(editor)[1]).toBe('heading:ext. GARDEN - NIGHT|');
+    dispose();
+  });
+
+  it('offers neither while the option is off', async () => {
+    const cue = completingEditor(twoHander, ['JOHN', 'MARY']);
+    await settle();
+    expect(cue.shown()).toBeNull();
+    cue.dispose();
+    const heading = completingEditor(['heading:INT. GA|'], [], { locations: ['GARDEN'] });
+    await settle();
+    expect(heading.shown()).toBeNull();
+    heading.dispose();
   });
 });

@@ -1,4 +1,5 @@
-// Character cue completion. After every change of the editor (selection changes included) the list is active when
+// Character cue completion (and, when the writer turns it on, completion of an empty cue after dialogue and of scene
+// heading locations and times). After every change of the editor (selection changes included) the list is active when
 // the editor is editable, the selection is a caret inside a plain text run, and its top-level block is a character
 // cue. While active it takes Arrow Up and Down (wrapping), Enter (accept) and Escape (close) ahead of the element
 // flow, but only Escape when it has no suggestions; Tab stays with the element flow, which changes the type and so
@@ -7,6 +8,8 @@
 // Accepting writes the name in upper case over the cue's text, caret at the end, in one change. The text up to the
 // caret keeps its runs (so a note attached to the typed letters stays attached); the text after it goes.
 import {
+  $createTextNode,
+  $getRoot,
   $getSelection,
   $isRangeSelection,
   $isTextNode,
@@ -22,6 +25,7 @@ import { $isScriptParagraphNode, type ScriptParagraphNode } from '../../document
 import { AUTOCOMPLETE_KEY_PRIORITY } from '../element-flow/priorities';
 import { $offsetInBlock } from '../element-flow/selectionPlace';
 import { characterSuggestions } from './characterSuggestions';
+import { alternatingSpeakers, headingPart, timesOfDay } from './headingSuggestions';
 
 export interface SuggestionList {
   /** The key of the run holding the caret and the caret's offset in it: the list is anchored to that text. */
@@ -35,6 +39,10 @@ export interface SuggestionList {
 export interface CharacterAutocompleteOptions {
   /** The script's character names, in list order (read at every change). */
   names(): readonly string[];
+  /** Whether the completion beyond cue names is on (the speaker before the last one, heading locations and times). */
+  extended?(): boolean;
+  /** The script's location names, for headings. */
+  locations?(): readonly string[];
   /** Told whenever the list opens, changes or closes (null). */
   onChange(list: SuggestionList | null): void;
 }
@@ -46,42 +54,95 @@ export interface CharacterAutocomplete {
 }
 
 interface Place {
-  cue: ScriptParagraphNode;
-  run: TextNode;
+  block: ScriptParagraphNode;
+  /** The run holding the caret; null in an empty cue. */
+  run: TextNode | null;
   query: string;
+  /** Where the completed part starts in the block's text (0 for a cue). */
+  from: number;
+  suggestions: string[];
 }
 
-function $caretInCue(): Place | null {
+interface Sources {
+  names: readonly string[];
+  extended: boolean;
+  locations: readonly string[];
+}
+
+/** The character cues above a block, nearest first. */
+function $speakersAbove(block: ScriptParagraphNode): string[] {
+  const speakers: string[] = [];
+  for (let node = block.getPreviousSibling(); node !== null; node = node.getPreviousSibling()) {
+    if ($isScriptParagraphNode(node) && node.getScriptType() === 'character') speakers.push(node.getTextContent().trim());
+  }
+  return speakers;
+}
+
+/** The texts of the other scene headings (the one being typed offers nothing to itself). */
+function $otherHeadingTexts(typing: ScriptParagraphNode): string[] {
+  return $getRoot()
+    .getChildren()
+    .filter((node): node is ScriptParagraphNode => $isScriptParagraphNode(node) && node.getScriptType() === 'heading' && !node.is(typing))
+    .map((node) => node.getTextContent());
+}
+
+function $completionPlace(sources: Sources): Place | null {
   const selection = $getSelection();
-  if (!$isRangeSelection(selection) || !selection.isCollapsed() || selection.anchor.type !== 'text') return null;
-  const run = selection.anchor.getNode();
-  if (!$isTextNode(run) || run.getType() !== 'text') return null;
-  const cue = run.getTopLevelElement();
-  if (!$isScriptParagraphNode(cue) || cue.getScriptType() !== 'character' || cue.getTextContentSize() === 0) return null;
-  const offset = $offsetInBlock(selection.anchor, cue);
-  return { cue, run, query: cue.getTextContent().slice(0, offset) };
+  if (!$isRangeSelection(selection) || !selection.isCollapsed()) return null;
+  const anchor = selection.anchor.getNode();
+  // An empty cue right after dialogue: the speaker before the last one is offered (only with the option on).
+  if (sources.extended && $isScriptParagraphNode(anchor) && anchor.getScriptType() === 'character' && anchor.getTextContentSize() === 0) {
+    const previous = anchor.getPreviousSibling();
+    if (!$isScriptParagraphNode(previous) || previous.getScriptType() !== 'dialogue') return null;
+    const suggestions = alternatingSpeakers(sources.names, $speakersAbove(anchor));
+    return { block: anchor, run: null, query: '', from: 0, suggestions };
+  }
+  if (selection.anchor.type !== 'text' || !$isTextNode(anchor) || anchor.getType() !== 'text') return null;
+  const block = anchor.getTopLevelElement();
+  if (!$isScriptParagraphNode(block) || block.getTextContentSize() === 0) return null;
+  const beforeCaret = block.getTextContent().slice(0, $offsetInBlock(selection.anchor, block));
+  if (block.getScriptType() === 'character') {
+    return { block, run: anchor, query: beforeCaret, from: 0, suggestions: characterSuggestions(sources.names, beforeCaret) };
+  }
+  if (!sources.extended || block.getScriptType() !== 'heading') return null;
+  const part = headingPart(beforeCaret);
+  if (part === null) return null;
+  const offered = part.kind === 'location' ? sources.locations : timesOfDay($otherHeadingTexts(block));
+  return { block, run: anchor, query: part.query, from: part.from, suggestions: characterSuggestions(offered, part.query) };
 }
 
-/** Writes the name over the cue: runs before the caret keep their marks (upper-cased), the rest of the name follows. */
-function $acceptName(place: Place, name: string): void {
-  const { cue, run } = place;
-  const upper = name.toLocaleUpperCase();
-  let written = 0;
+/**
+ * Writes the suggestion in upper case over the part being completed: what lies before the part stays; the typed
+ * characters of the part keep their runs (so a note attached to them stays attached), the rest of the suggestion
+ * follows in the caret's run, and the text after the caret goes.
+ */
+function $accept(place: Place, suggestion: string): void {
+  const { block, run, from } = place;
+  const upper = suggestion.toLocaleUpperCase();
+  if (run === null) {
+    block.clear();
+    const text = $createTextNode(upper);
+    block.append(text);
+    text.select(upper.length, upper.length);
+    return;
+  }
+  let start = 0;
   let reachedCaret = false;
-  for (const node of cue.getChildren()) {
+  for (const node of block.getChildren()) {
+    const size = node.getTextContentSize();
     if (reachedCaret) {
       node.remove();
     } else if (node.is(run)) {
       reachedCaret = true;
-      run.setTextContent(upper.slice(written));
+      const kept = run.getTextContent().slice(0, Math.max(0, from - start));
+      run.setTextContent(kept + upper.slice(Math.max(0, start - from)));
       run.select(run.getTextContentSize(), run.getTextContentSize());
-    } else if ($isTextNode(node)) {
-      const size = node.getTextContentSize();
-      node.setTextContent(upper.slice(written, written + size));
-      written += size;
-    } else {
-      written += node.getTextContentSize();
+    } else if ($isTextNode(node) && start + size > from) {
+      const text = node.getTextContent();
+      const keep = Math.max(0, from - start);
+      node.setTextContent(text.slice(0, keep) + upper.slice(Math.max(0, start - from), start + size - from));
     }
+    start += size;
   }
 }
 
@@ -96,13 +157,18 @@ export function registerCharacterAutocomplete(editor: LexicalEditor, options: Ch
   };
 
   const evaluate = (): void => {
-    const place = editor.isEditable() ? editor.getEditorState().read($caretInCue) : null;
+    const sources: Sources = {
+      names: options.names(),
+      extended: options.extended?.() ?? false,
+      locations: options.locations?.() ?? [],
+    };
+    const place = editor.isEditable() ? editor.getEditorState().read(() => $completionPlace(sources)) : null;
     if (place === null) {
       dismissedText = null;
       if (list !== null) publish(null);
       return;
     }
-    const text = editor.getEditorState().read(() => place.cue.getTextContent());
+    const text = editor.getEditorState().read(() => place.block.getTextContent());
     if (dismissedText !== null) {
       if (dismissedText === text) {
         if (list !== null) publish(null);
@@ -110,10 +176,10 @@ export function registerCharacterAutocomplete(editor: LexicalEditor, options: Ch
       }
       dismissedText = null;
     }
-    const suggestions = characterSuggestions(options.names(), place.query);
+    const suggestions = place.suggestions;
     const sameQuery = list !== null && list.query === place.query;
     publish({
-      runKey: place.run.getKey(),
+      runKey: (place.run ?? place.block).getKey(),
       caretOffset: editor.getEditorState().read(() => {
         const selection = $getSelection();
         return $isRangeSelection(selection) ? selection.anchor.offset : 0;
@@ -128,9 +194,10 @@ export function registerCharacterAutocomplete(editor: LexicalEditor, options: Ch
     const current = list;
     const name = current?.suggestions[index];
     if (current === null || name === undefined) return false;
+    const sources: Sources = { names: options.names(), extended: options.extended?.() ?? false, locations: options.locations?.() ?? [] };
     editor.update(() => {
-      const place = $caretInCue();
-      if (place !== null) $acceptName(place, name);
+      const place = $completionPlace(sources);
+      if (place !== null) $accept(place, name);
     });
     return true;
   };
@@ -166,7 +233,10 @@ export function registerCharacterAutocomplete(editor: LexicalEditor, options: Ch
       KEY_ESCAPE_COMMAND,
       () => {
         if (list === null) return false;
-        dismissedText = editor.getEditorState().read(() => $caretInCue()?.cue.getTextContent() ?? null);
+        dismissedText = editor.getEditorState().read(() => {
+          const selection = $getSelection();
+          return $isRangeSelection(selection) ? (selection.anchor.getNode().getTopLevelElement()?.getTextContent() ?? null) : null;
+        });
         publish(null);
         return true;
       },
