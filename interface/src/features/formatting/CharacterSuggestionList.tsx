@@ -6,6 +6,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type JSX } from 'react';
 import { createPortal } from 'react-dom';
 import { registerCharacterAutocomplete, type CharacterAutocomplete, type SuggestionList } from '../../editor/autocomplete/registerCharacterAutocomplete';
 import { useScriptStore } from '../../stores/ScriptStore';
+import { completionOption } from './completionOption';
 
 /** The list's height limit; it scrolls beyond. */
 const MAX_LIST_HEIGHT_PX = 300;
@@ -47,6 +48,8 @@ export function CharacterSuggestionList(): JSX.Element | null {
   useEffect(() => {
     const registered = registerCharacterAutocomplete(editor, {
       names: () => useScriptStore.getState().characters.map((entry) => entry.name),
+      extended: () => completionOption().getState().extended,
+      locations: () => useScriptStore.getState().locations.map((entry) => entry.name),
       onChange: setList,
     });
     completion.current = registered;
