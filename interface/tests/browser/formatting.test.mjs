@@ -91,6 +91,13 @@ describe('Settings > Shortcuts', () => {
     await page.keyboard.press('Alt+b');
     assert.equal(await bold.innerText(), 'Alt+B');
     assert.equal(await bold.getAttribute('aria-pressed'), 'false', 'recording stopped');
+    // Backspace while recording clears a binding; the row's reset brings its default back.
+    const focus = page.getByTestId('shortcut-toggleFocusMode');
+    await focus.click();
+    await page.keyboard.press('Backspace');
+    assert.equal(await focus.innerText(), 'Not set');
+    await page.getByTestId('shortcut-reset-toggleFocusMode').click();
+    assert.equal(await focus.innerText(), 'Ctrl+Alt+Shift+F');
 
     await page.reload();
     await page.getByTestId('quick-access-settings').click();
@@ -110,6 +117,14 @@ describe('Settings > Shortcuts', () => {
     await page.keyboard.type('clear');
     const runs = (await storedDocument(page)).root.children[0].children.map((run) => [run.text, run.format]);
     assert.deepEqual(runs, [['Loud', 1], [' and ', 0], ['clear', 1]]);
+
+    // "Reset All to Defaults" asks first, then restores every default.
+    await page.getByTestId('quick-access-settings').click();
+    await page.getByRole('tab', { name: 'Shortcuts' }).click();
+    await page.getByTestId('shortcuts-reset-all').click();
+    await page.getByRole('dialog').getByText('Are you sure you want to reset all shortcuts to defaults?').waitFor();
+    await page.getByTestId('shortcuts-reset-all-confirm').click();
+    assert.equal(await page.getByTestId('shortcut-formatBold').innerText(), 'Ctrl+B');
     await page.close();
   });
 });
