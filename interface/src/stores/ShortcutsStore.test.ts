@@ -164,7 +164,7 @@ describe('the stored map and the availability check', () => {
     expect(warn.mock.calls[0]?.[0]).toBe('[ShortcutsStore] Failed to parse saved shortcuts:');
   });
 
-  it('refuses reserved and used combinations, writes only once loaded, and resets without the check', () => {
+  it('refuses reserved and used combinations, writes only once loaded, and resets with the check', () => {
     const persist = vi.fn();
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const store = createShortcutsStore({ platform: 'linux', persist });
@@ -185,12 +185,48 @@ describe('the stored map and the availability check', () => {
 
     expect(store.getState().setBinding('formatBold', altB)).toBe(true);
     expect(JSON.parse(store.getState().exportMap()).formatBold).toEqual(altB);
+    // Ctrl+B, Bold's default, goes to Italic: resetting Bold is refused rather than sharing the key.
     store.getState().setBinding('formatItalic', { key: 'b', modifiers: ['ctrl'], enabled: true });
-    store.getState().resetBinding('formatBold');
-    expect(store.getState().bindings.formatBold).toEqual(linux.formatBold); // now shared with formatItalic, as asked
+    expect(store.getState().resetBinding('formatBold')).toEqual({ available: false, reason: 'conflict', actionId: 'formatItalic' });
+    expect(store.getState().bindings.formatBold).toEqual(altB);
     store.getState().resetAll();
     expect(store.getState().bindings).toEqual(linux);
-    expect(persist).toHaveBeenCalledTimes(4);
+    expect(persist).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe('following the preferences road', () => {
+  function road(initial: { currentUserId: string | null; preferencesLoaded: boolean; preferencesLoadFailed: boolean }) {
+    let state = { ...initial, savePreferences: vi.fn() };
+    const listeners = new Set<(value: typeof state) => void>();
+    return {
+      getState: () => state,
+      subscribe: (listener: (value: typeof state) => void) => {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+      set(partial: Partial<typeof initial>) {
+        state = { ...state, ...partial };
+        listeners.forEach((listener) => listener(state));
+      },
+    };
+  }
+
+  it('keeps the defaults and opens the tab after a failed load, and follows a sign-in with its bindings', async () => {
+    const { linkShortcutsToPreferences } = await import('./ShortcutsStore');
+    const { uiStoreLinks } = await import('./uiStoreLinks');
+    const store = createShortcutsStore({ platform: 'linux' });
+    const preferences = road({ currentUserId: 'guest', preferencesLoaded: false, preferencesLoadFailed: false });
+    const unlink = linkShortcutsToPreferences(preferences, store);
+    preferences.set({ preferencesLoadFailed: true });
+    expect(store.getState()).toMatchObject({ loaded: true, userId: null, bindings: linux });
+    expect(uiStoreLinks().keyboardShortcuts()).toBe(JSON.stringify(linux));
+
+    uiStoreLinks().preferencesLoaded('guest', JSON.stringify({ formatBold: { key: 'b', modifiers: ['alt'], enabled: true } }));
+    preferences.set({ preferencesLoaded: true, preferencesLoadFailed: false, currentUserId: 'writer' });
+    expect(store.getState().userId).toBe('writer');
+    expect(store.getState().bindings.formatBold.modifiers).toEqual(['alt']);
+    unlink();
   });
 });
 

@@ -4,8 +4,9 @@
 // Invariants:
 // 1. Until the user's preferences have loaded the platform defaults are in force and nothing is written.
 // 2. A stored map is applied entry by entry over the defaults; an entry that is not a valid binding keeps the default.
-// 3. A binding is set only when it passes the availability check (not reserved, not used by another action); resets
-//    restore defaults without it.
+// 3. A binding is set only when it passes the availability check (not reserved, not used by another action). A
+//    row's reset passes it too (a default the writer has since given to another action stays refused, or two
+//    actions would share one key and the later one never run); resetting everything cannot conflict.
 // 4. The map is written only through the UI store's preferences record (one place holds it: this store).
 import { create } from 'zustand';
 import {
@@ -108,7 +109,8 @@ export interface ShortcutsState {
   /** Sets a binding after the availability check; false (and a warning) when refused. */
   setBinding(actionId: ShortcutActionId, binding: ShortcutBinding): boolean;
   clearBinding(actionId: ShortcutActionId): void;
-  resetBinding(actionId: ShortcutActionId): void;
+  /** Restores the platform default after the same check; says why when refused. */
+  resetBinding(actionId: ShortcutActionId): Availability;
   resetAll(): void;
   setRecording(actionId: ShortcutActionId | null): void;
   /** The JSON text of the whole map as stored in the preferences. */
@@ -129,6 +131,18 @@ export function createShortcutsStore(options: ShortcutsStoreOptions = {}) {
       const state = get();
       if (state.loaded && state.userId !== null) options.persist?.();
     };
+    const apply = (actionId: ShortcutActionId, binding: ShortcutBinding): Availability => {
+      const { bindings } = get();
+      const availability = checkAvailability(bindings, actionId, binding);
+      if (!availability.available) {
+        const form = normalisedForm(binding);
+        if (availability.reason === 'reserved') console.warn(`[ShortcutsStore] Cannot use reserved shortcut: ${form}`);
+        else console.warn(`[ShortcutsStore] Shortcut conflict: ${form} is used by ${availability.actionId}`);
+        return availability;
+      }
+      changed({ ...bindings, [actionId]: { ...binding, modifiers: [...binding.modifiers] } });
+      return availability;
+    };
     return {
       platform,
       bindings: defaultBindings(platform),
@@ -139,21 +153,9 @@ export function createShortcutsStore(options: ShortcutsStoreOptions = {}) {
         const merged = stored === null ? null : mergeStoredMap(platform, stored);
         set({ userId, loaded: true, bindings: merged ?? defaultBindings(platform) });
       },
-      setBinding: (actionId, binding) => {
-        const { bindings } = get();
-        const availability = checkAvailability(bindings, actionId, binding);
-        if (!availability.available) {
-          const form = normalisedForm(binding);
-          if (availability.reason === 'reserved') console.warn(`[ShortcutsStore] Cannot use reserved shortcut: ${form}`);
-          else console.warn(`[ShortcutsStore] Shortcut conflict: ${form} is used by ${availability.actionId}`);
-          return false;
-        }
-        changed({ ...bindings, [actionId]: { ...binding, modifiers: [...binding.modifiers] } });
-        return true;
-      },
+      setBinding: (actionId, binding) => apply(actionId, binding).available,
       clearBinding: (actionId) => changed({ ...get().bindings, [actionId]: { ...CLEARED_BINDING, modifiers: [] } }),
-      resetBinding: (actionId) =>
-        changed({ ...get().bindings, [actionId]: defaultBinding(shortcutAction(actionId), platform) }),
+      resetBinding: (actionId) => apply(actionId, defaultBinding(shortcutAction(actionId), platform)),
       resetAll: () => changed(defaultBindings(platform)),
       setRecording: (actionId) => set({ recording: actionId }),
       exportMap: () => JSON.stringify(get().bindings),
@@ -168,13 +170,33 @@ let persistPreferences: () => void = () => undefined;
 
 export const useShortcutsStore = createShortcutsStore({ persist: () => persistPreferences() });
 
-/** Links the store into the UI store's preferences road: loading fills it, saving reads it back. */
-export function linkShortcutsToPreferences(savePreferences: () => void): () => void {
-  persistPreferences = savePreferences;
-  return linkUIStore({
-    keyboardShortcuts: () => (useShortcutsStore.getState().loaded ? useShortcutsStore.getState().exportMap() : null),
-    preferencesLoaded: (userId, stored) => useShortcutsStore.getState().load(userId, stored),
+/** What the store follows of the UI store's preferences road. */
+export interface PreferencesRoad {
+  getState(): { currentUserId: string | null; preferencesLoaded: boolean; preferencesLoadFailed: boolean; savePreferences(): void };
+  subscribe(listener: (state: ReturnType<PreferencesRoad['getState']>) => void): () => void;
+}
+
+/**
+ * Links the store into the UI store's preferences road: a load fills it, saving reads it back. The road also
+ * changes users without a load (signing in or out keeps the settings in use under the new user): the store then
+ * follows the user with its bindings. A failed load leaves the defaults in force and the tab usable, but nothing is
+ * stored (the UI store writes no preferences it could not read).
+ */
+export function linkShortcutsToPreferences(road: PreferencesRoad, store: ShortcutsStoreApi = useShortcutsStore): () => void {
+  persistPreferences = () => road.getState().savePreferences();
+  const unlink = linkUIStore({
+    keyboardShortcuts: () => (store.getState().loaded ? store.getState().exportMap() : null),
+    preferencesLoaded: (userId, stored) => store.getState().load(userId, stored),
   });
+  const unfollow = road.subscribe((ui) => {
+    const current = store.getState();
+    if (ui.preferencesLoadFailed && !current.loaded) store.setState({ loaded: true, userId: null });
+    else if (ui.preferencesLoaded && current.loaded && ui.currentUserId !== current.userId) store.setState({ userId: ui.currentUserId });
+  });
+  return () => {
+    unfollow();
+    unlink();
+  };
 }
 
 // Handlers ------------------------------------------------------------------------------------------------------------

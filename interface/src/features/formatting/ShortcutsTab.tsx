@@ -7,16 +7,15 @@ import { Dialog } from '../../components/Dialog';
 import { IconButton } from '../../components/IconButton';
 import { Tooltip } from '../../components/Tooltip';
 import { useT, type TextKey } from '../../i18n';
-import { useShortcutsStore, type ShortcutActionId } from '../../stores/ShortcutsStore';
+import { useShortcutsStore, type Availability, type ShortcutActionId } from '../../stores/ShortcutsStore';
 import { displayForm } from '../../stores/shortcuts/keyBindings';
 import { SHORTCUT_ACTIONS, SHORTCUT_CATEGORIES, shortcutAction, type ShortcutAction } from '../../stores/shortcuts/shortcutActions';
 import { SettingsCard, SettingsHeading, SettingsRow } from '../settings/settingsParts';
 import { ResetIcon, WarningIcon } from './formattingIcons';
 import { useBindingRecorder, type Recording } from './useBindingRecorder';
 
-function WarningMark({ recording }: { recording: Recording }): JSX.Element | null {
+function WarningMark({ warning }: { warning: Availability | null }): JSX.Element | null {
   const t = useT();
-  const warning = recording.warning;
   if (warning === null || warning.available) return null;
   const text =
     warning.reason === 'reserved'
@@ -39,18 +38,28 @@ function ShortcutRow({ action, recording }: { action: ShortcutAction; recording:
   const binding = useShortcutsStore((state) => state.bindings[action.id]);
   const platform = useShortcutsStore((state) => state.platform);
   const isRecording = useShortcutsStore((state) => state.recording === action.id);
-  const warned = isRecording && recording.warning !== null;
+  // A reset refused because the default now belongs to another action warns like a refused recording.
+  const [resetWarning, setResetWarning] = useState<Availability | null>(null);
+  const warning = isRecording ? recording.warning : resetWarning;
+  const warned = warning !== null;
   const shown = isRecording
     ? recording.candidate === null
       ? t('settings.shortcuts.recording.pressKeys')
       : displayForm(recording.candidate, platform)
     : (displayForm(binding, platform) ?? t('settings.shortcuts.recording.notSet'));
   const base = `settings.shortcuts.actions.${action.id}`;
-  const toggleRecording = () => useShortcutsStore.getState().setRecording(isRecording ? null : action.id);
+  const toggleRecording = () => {
+    setResetWarning(null);
+    useShortcutsStore.getState().setRecording(isRecording ? null : action.id);
+  };
+  const reset = () => {
+    const result = useShortcutsStore.getState().resetBinding(action.id);
+    setResetWarning(result.available ? null : result);
+  };
   return (
     <SettingsRow label={t(`${base}.label` as TextKey)} description={t(`${base}.description` as TextKey)}>
       <div className="shortcut-row__control">
-        {warned && <WarningMark recording={recording} />}
+        {warned && <WarningMark warning={warning} />}
         <button
           type="button"
           className={`shortcut-row__binding${isRecording ? ' shortcut-row__binding--recording' : ''}${warned ? ' shortcut-row__binding--warned' : ''}`}
@@ -64,7 +73,7 @@ function ShortcutRow({ action, recording }: { action: ShortcutAction; recording:
         <IconButton
           label={t('settings.shortcuts.recording.resetToDefault')}
           icon={<ResetIcon />}
-          onClick={() => useShortcutsStore.getState().resetBinding(action.id)}
+          onClick={reset}
           data-testid={`shortcut-reset-${action.id}`}
         />
       </div>

@@ -20,7 +20,7 @@ import { registerUIShortcutActions } from './uiShortcutActions';
 const TOGGLE_PLACES = ['pagination', 'outlines', 'commenting', 'focus'] as const;
 
 export function register(): void {
-  linkShortcutsToPreferences(() => useUIStore.getState().savePreferences());
+  linkShortcutsToPreferences(useUIStore);
   registerEditorShortcutActions(activeEditor);
   registerUIShortcutActions();
   if (typeof window !== 'undefined') registerGlobalShortcutDispatcher(useShortcutsStore);
