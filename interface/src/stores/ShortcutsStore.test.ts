@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   checkAvailability,
   createShortcutsStore,
+  linkShortcutsToPreferences,
   matchingAction,
   mergeStoredMap,
   registerShortcutHandler,
@@ -10,6 +11,7 @@ import {
 import { bindingOfPress, displayForm, RESERVED_COMBINATIONS, type KeyPress } from './shortcuts/keyBindings';
 import { defaultBindings, SHORTCUT_ACTIONS } from './shortcuts/shortcutActions';
 import { dispatchShortcut, registerGlobalShortcutDispatcher } from './shortcuts/shortcutDispatch';
+import { uiStoreLinks } from './uiStoreLinks';
 
 interface PressInit {
   key: string;
@@ -212,9 +214,7 @@ describe('following the preferences road', () => {
     };
   }
 
-  it('keeps the defaults and opens the tab after a failed load, and follows a sign-in with its bindings', async () => {
-    const { linkShortcutsToPreferences } = await import('./ShortcutsStore');
-    const { uiStoreLinks } = await import('./uiStoreLinks');
+  it('keeps the defaults and opens the tab after a failed load, and follows a sign-in with its bindings', () => {
     const store = createShortcutsStore({ platform: 'linux' });
     const preferences = road({ currentUserId: 'guest', preferencesLoaded: false, preferencesLoadFailed: false });
     const unlink = linkShortcutsToPreferences(preferences, store);

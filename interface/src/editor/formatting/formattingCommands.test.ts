@@ -1,4 +1,13 @@
-import { $createTextNode, $getRoot, $getSelection, $isElementNode, $isRangeSelection, type LexicalCommand } from 'lexical';
+import {
+  $createTextNode,
+  $getRoot,
+  $getSelection,
+  $isElementNode,
+  $isRangeSelection,
+  KEY_DOWN_COMMAND,
+  KEY_ENTER_COMMAND,
+  type LexicalCommand,
+} from 'lexical';
 import { describe, expect, it } from 'vitest';
 import { $createInlineCommentNode } from '../../document/nodes/scriptNodes';
 import { createEditingTestEditor } from '../../testing/headlessEditor';
@@ -11,7 +20,9 @@ import {
   SET_OUTLINE_LEVEL_COMMAND,
   SET_SCRIPT_TYPE_COMMAND,
 } from './formattingCommands';
-import { registerFormattingCommands } from './registerFormattingCommands';
+import { createShortcutsStore } from '../../stores/ShortcutsStore';
+import { registerEditorShortcutActions } from './editorShortcutActions';
+import { registerEditorShortcutDispatcher, registerFormattingCommands } from './registerFormattingCommands';
 
 function formattingEditor(blocks: readonly string[]) {
   let outlinesShown = 0;
@@ -111,6 +122,32 @@ describe('formatting commands', () => {
       return $isRangeSelection(selection) ? selection.getTextContent() : null;
     });
     expect(selected).toBe('rt one');
+    dispose();
+  });
+});
+
+describe('the editor route of the shortcuts', () => {
+  it('runs a binding ahead of the element flow, and leaves unbound keys to it', async () => {
+    const store = createShortcutsStore({ platform: 'linux' });
+    const { editor, dispose } = formattingEditor(['action:INT. HOUSE|']);
+    const stopActions = registerEditorShortcutActions(() => editor);
+    const stopRoute = registerEditorShortcutDispatcher(editor, store);
+    const pressKey = async (init: KeyboardEventInit) => {
+      const event = new KeyboardEvent('keydown', { cancelable: true, ...init });
+      editor.update(() => {
+        if (!editor.dispatchCommand(KEY_DOWN_COMMAND, event) && event.key === 'Enter') editor.dispatchCommand(KEY_ENTER_COMMAND, event);
+      });
+      await settle();
+      return event;
+    };
+    store.getState().setBinding('formatHeading', { key: 'Enter', modifiers: [], enabled: true });
+    expect((await pressKey({ key: 'Enter', code: 'Enter' })).defaultPrevented).toBe(true);
+    expect(readDocument(editor)).toEqual(['heading:INT. HOUSE|']);
+    store.getState().clearBinding('formatHeading');
+    await pressKey({ key: 'Enter', code: 'Enter' });
+    expect(readDocument(editor)).toEqual(['heading:INT. HOUSE', 'action:|']);
+    stopRoute();
+    stopActions();
     dispose();
   });
 });
