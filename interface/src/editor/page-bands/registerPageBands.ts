@@ -1,9 +1,13 @@
 // The page bands of the script text. After a change of the document (not a scene move), on resize and when the
 // bands are switched on, the pages are counted again in the next display frame (a later request in the same frame
-// replaces the earlier one); scrolling only measures again. Page starts get a top margin through the attribute
-// `data-page-start` (the style sheet gives the room), and once laid out each start is measured from its own element
-// (its top relative to the overlay container), so the bands land in that room wherever the element sits in the
-// tree. Only attributes that change are written, and all reading of layout happens in one frame after the writes.
+// replaces the earlier one). Page starts get a top margin through the attribute `data-page-start` (the style sheet
+// gives the room), and once laid out each start is measured from its own element (its top relative to the overlay
+// container), so the bands land in that room wherever the element sits in the tree.
+//
+// Keeping a key press cheap: only attributes that change are written; the starts are measured again only when they
+// changed (after the frames that lay the new marks out) or when the script text changed size (a resize observer,
+// whose callback comes after layout, so reading positions there forces nothing). Typing that wraps no line moves no
+// band and measures nothing. The bands live inside the scrolling column, so scrolling moves them with the text.
 import { $getRoot, type LexicalEditor, type LexicalNode } from 'lexical';
 import { $isPageBreakNode } from '../../document/nodes/PageBreakNode';
 import { $isScriptParagraphNode } from '../../document/nodes/ScriptParagraphNode';
@@ -105,6 +109,7 @@ export function registerPageBands(editor: LexicalEditor, options: PageBandOption
   const count = () => {
     countFrame = null;
     const items = editor.getEditorState().read($screenItems);
+    const previousStarts = starts;
     starts = paginateOnScreen(items);
     options.onPageCount(pageCount(items, starts));
     if (!options.enabled()) {
@@ -127,8 +132,10 @@ export function registerPageBands(editor: LexicalEditor, options: PageBandOption
     for (const [key, element] of marked) {
       if (next.get(key) !== element) element.removeAttribute(PAGE_START_ATTRIBUTE);
     }
+    const moved = marked.size !== next.size || [...next].some(([key, element]) => marked.get(key) !== element);
     marked = next;
-    requestMeasure(newlyMarked ? 2 : 1);
+    if (newlyMarked) requestMeasure(2);
+    else if (moved || !sameStarts(previousStarts, starts) || lastBands.length !== starts.length) requestMeasure(1);
   };
 
   const requestCount = () => {
@@ -136,9 +143,21 @@ export function registerPageBands(editor: LexicalEditor, options: PageBandOption
     countFrame = requestAnimationFrame(count);
   };
 
-  const onScroll = () => {
-    if (options.enabled() && marked.size > 0) requestMeasure(1);
-  };
+  const sameStarts = (a: readonly PageStart[], b: readonly PageStart[]): boolean =>
+    a.length === b.length &&
+    a.every((start, index) => {
+      const other = b[index]!;
+      return other.key === start.key && other.pageNumber === start.pageNumber && other.isManualBreak === start.isManualBreak;
+    });
+
+  // The text's size changes when a line wraps, a paragraph comes or goes, the font or the width changes.
+  const resizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => {
+    if (options.enabled() && marked.size > 0 && measureFrame === null) measure();
+  });
+  const stopRoot = editor.registerRootListener((root, previous) => {
+    if (previous !== null) resizes?.unobserve(previous);
+    if (root !== null) resizes?.observe(root);
+  });
 
   const stopUpdates = editor.registerUpdateListener(({ dirtyElements, dirtyLeaves, tags }) => {
     if (tags.has(SCENE_REORDER_TAG)) return;
@@ -146,15 +165,15 @@ export function registerPageBands(editor: LexicalEditor, options: PageBandOption
     requestCount();
   });
   window.addEventListener('resize', requestCount);
-  window.addEventListener('scroll', onScroll, true);
   requestCount();
 
   return {
     refresh: requestCount,
     dispose: () => {
       stopUpdates();
+      stopRoot();
+      resizes?.disconnect();
       window.removeEventListener('resize', requestCount);
-      window.removeEventListener('scroll', onScroll, true);
       if (countFrame !== null) cancelAnimationFrame(countFrame);
       if (measureFrame !== null) cancelAnimationFrame(measureFrame);
       unmarkAll();
