@@ -26,7 +26,10 @@ async function measure(page, key) {
   return page.evaluate(async () => {
     const committed = await window.__bench.committed;
     const painted = await new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-    return { commit: committed - window.__bench.pressed, frame: painted - window.__bench.pressed };
+    // A second frame lets work deferred to the next frames (counting and measuring pages) finish and be counted.
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const work = window.__frameWork?.take() ?? 0;
+    return { commit: committed - window.__bench.pressed, frame: painted - window.__bench.pressed, work };
   });
 }
 
@@ -82,6 +85,21 @@ try {
   await page.getByRole('menuitemcheckbox', { name: 'Editor Only' }).click();
   await middle.click();
   await page.keyboard.press('End');
+  // From here on, the time spent in frame callbacks (the page bands count and measure there) is added up per key.
+  await page.evaluate(() => {
+    let total = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) =>
+      request((time) => {
+        const start = performance.now();
+        try {
+          callback(time);
+        } finally {
+          total += performance.now() - start;
+        }
+      });
+    window.__frameWork = { take: () => { const value = total; total = 0; return value; } };
+  });
   const withoutBands = [];
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
   for (let press = 0; press < PRESSES; press += 1) withoutBands.push(await measure(page, 'x'));
@@ -119,6 +137,8 @@ try {
   console.log(`[bench:typing] toolbars, no bands, to next frame:   ${summary(withoutBands.map((s) => s.frame))}`);
   if (withBands.length > 0) {
     console.log(`[bench:typing] toolbars and bands, to next frame:   ${summary(withBands.map((s) => s.frame))}`);
+    console.log(`[bench:typing] frame callbacks per key, no bands:   ${summary(withoutBands.map((s) => s.work))}`);
+    console.log(`[bench:typing] frame callbacks per key, with bands: ${summary(withBands.map((s) => s.work))}`);
     console.log(`[bench:typing] cue with suggestions, to next frame: ${summary(inCue.map((s) => s.frame))}`);
   }
 } finally {
