@@ -6,7 +6,7 @@ import { useT } from '../i18n';
 import { useUIStore } from '../stores/UIStore';
 import { LayoutMenu } from './LayoutMenu';
 import { WelcomeCard } from './WelcomeCard';
-import { useShellSlots } from './shellSlots';
+import { inToolbarOrder, useShellSlots } from './shellSlots';
 import { useToolbarReveal } from './useToolbarReveal';
 
 export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
@@ -38,13 +38,24 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
       data-testid="script-view"
     >
       <div className="script-toolbar script-toolbar--top" data-shown={topShown} role="toolbar" data-testid="script-toolbar" data-shell-region="toolbar">
-        <div className="script-toolbar__start">{ScriptToolbarStart !== null && <ScriptToolbarStart />}</div>
-        <div className="script-toolbar__end">
-          {scriptToolbarButtons.map((ToolbarButton, index) => (
-            <ToolbarButton key={index} />
-          ))}
+        <div className="script-toolbar__start">
           <LayoutMenu />
+          {activeScript.projectName !== null && (
+            <span className="script-toolbar__place" data-testid="script-toolbar-place">
+              <span className="script-toolbar__project">{activeScript.projectName}</span>
+              <span className="script-toolbar__separator" aria-hidden="true">/</span>
+              <span className="script-toolbar__title">{activeScript.title}</span>
+            </span>
+          )}
+          {ScriptToolbarStart !== null && <ScriptToolbarStart />}
         </div>
+        {activeScript.projectName !== null && (
+          <div className="script-toolbar__end">
+            {inToolbarOrder(scriptToolbarButtons).map((ToolbarButton, index) => (
+              <ToolbarButton key={index} />
+            ))}
+          </div>
+        )}
       </div>
       <div className="script-view__editor" data-shell-region="editor">
         <ScriptWorkspace />

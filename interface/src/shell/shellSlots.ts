@@ -35,7 +35,10 @@ export interface ShellSlots {
   /** Controls at the start of the script's top toolbar and in its bottom toolbar. */
   ScriptToolbarStart: ComponentType | null;
   ScriptToolbarBottom: ComponentType | null;
-  /** Buttons at the end of the script's top toolbar (history, statistics, ...), in the order registered. */
+  /**
+   * Buttons at the end of the script's top toolbar, drawn in the order of `SCRIPT_TOOLBAR_PLACES` (give each its
+   * place with `atToolbarPlace`); buttons without a place follow in the order registered.
+   */
   scriptToolbarButtons: ComponentType[];
   /**
    * Listeners of the open script's editor (commands, autocomplete, page bands, notes, ...), mounted inside it, in the
@@ -54,6 +57,36 @@ export interface ShellSlots {
   useIsLoadingScript: () => boolean;
   /** The current user's name for the welcome greeting, or null for a guest. */
   useCurrentUserName: () => string | null;
+}
+
+/** The places of the script toolbar's buttons, left to right. */
+export const SCRIPT_TOOLBAR_PLACES = [
+  'pageCount',
+  'pagination',
+  'outlines',
+  'commenting',
+  'focus',
+  'history',
+  'statistics',
+  'moreOptions',
+] as const;
+export type ScriptToolbarPlace = (typeof SCRIPT_TOOLBAR_PLACES)[number];
+
+type PlacedComponent = ComponentType & { toolbarPlace?: ScriptToolbarPlace };
+
+/** Marks a toolbar button with its place; returns the same component. */
+export function atToolbarPlace<T extends ComponentType>(component: T, place: ScriptToolbarPlace): T {
+  (component as PlacedComponent).toolbarPlace = place;
+  return component;
+}
+
+/** The toolbar buttons in their places; stable for buttons without one. */
+export function inToolbarOrder(buttons: readonly ComponentType[]): ComponentType[] {
+  const rank = (button: ComponentType): number => {
+    const place = (button as PlacedComponent).toolbarPlace;
+    return place === undefined ? SCRIPT_TOOLBAR_PLACES.length : SCRIPT_TOOLBAR_PLACES.indexOf(place);
+  };
+  return [...buttons].sort((a, b) => rank(a) - rank(b));
 }
 
 const noActiveScript = (): ActiveScriptSummary | null => null;

@@ -2,7 +2,8 @@
 // frame after it), measured inside the page with performance.now(), on a generated screenplay (300 pages unless
 // BENCH_PAGES says otherwise) in Chromium, with the whole workspace mounted: both sidebars with the project tree and
 // the script's scene list, the toolbars and the title page. Prints the median and spread for plain characters and
-// for Enter (the element flow's busiest key).
+// for Enter (the element flow's busiest key), then, in the same run, with the page bands drawn and in a character
+// cue whose suggestion list opens and closes on every key (beside the figure without them).
 import { startSession, CONTENT, loadDocument } from './editorPage.mjs';
 import { generatedScreenplay } from './generatedScreenplay.mjs';
 
@@ -25,7 +26,10 @@ async function measure(page, key) {
   return page.evaluate(async () => {
     const committed = await window.__bench.committed;
     const painted = await new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-    return { commit: committed - window.__bench.pressed, frame: painted - window.__bench.pressed };
+    // A second frame lets work deferred to the next frames (counting and measuring pages) finish and be counted.
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const work = window.__frameWork?.take() ?? 0;
+    return { commit: committed - window.__bench.pressed, frame: painted - window.__bench.pressed, work };
   });
 }
 
@@ -75,6 +79,54 @@ try {
   const editorOnly = [];
   for (let press = 0; press < PRESSES; press += 1) editorOnly.push(await measure(page, 'x'));
 
+  // The page bands on (recounted and re-measured after every key), then a cue whose suggestion list opens with
+  // each letter and closes with each Backspace. Builds without these parts skip them.
+  await page.getByTestId('layout-menu').click();
+  await page.getByRole('menuitemcheckbox', { name: 'Editor Only' }).click();
+  await middle.click();
+  await page.keyboard.press('End');
+  // From here on, the time spent in frame callbacks (the page bands count and measure there) is added up per key.
+  await page.evaluate(() => {
+    let total = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) =>
+      request((time) => {
+        const start = performance.now();
+        try {
+          callback(time);
+        } finally {
+          total += performance.now() - start;
+        }
+      });
+    window.__frameWork = { take: () => { const value = total; total = 0; return value; } };
+  });
+  const withoutBands = [];
+  for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+  for (let press = 0; press < PRESSES; press += 1) withoutBands.push(await measure(page, 'x'));
+  const bandsToggle = page.getByTestId('toggle-togglePagination');
+  const withBands = [];
+  const inCue = [];
+  if ((await bandsToggle.count()) > 0) {
+    await bandsToggle.click();
+    await page.locator('.page-band').first().waitFor();
+    const bandCount = await page.locator('.page-band').count();
+    await middle.click();
+    await page.keyboard.press('End');
+    for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+    for (let press = 0; press < PRESSES; press += 1) withBands.push(await measure(page, 'x'));
+    console.log(`[bench:typing] page bands drawn: ${bandCount}`);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('m');
+    const listed = await page.getByTestId('character-suggestions').isVisible();
+    console.log(`[bench:typing] suggestion list open in the cue: ${listed}`);
+    await page.keyboard.press('Backspace');
+    for (let press = 0; press < PRESSES; press += 1) {
+      inCue.push(await measure(page, 'm'));
+      inCue.push(await measure(page, 'Backspace'));
+    }
+  }
+
   console.log(`[bench:typing] ${PAGES} pages, ${blockCount} blocks, ${document.length} bytes, loaded in ${loadMs} ms`);
   console.log(`[bench:typing] workspace: ${panels} panels, ${sceneItems} items in the scene sidebar`);
   console.log(`[bench:typing] character, key to committed change: ${summary(typing.map((s) => s.commit))}`);
@@ -82,6 +134,13 @@ try {
   console.log(`[bench:typing] Enter, key to committed change:     ${summary(enter.map((s) => s.commit))}`);
   console.log(`[bench:typing] Enter, key to next frame:           ${summary(enter.map((s) => s.frame))}`);
   console.log(`[bench:typing] Editor Only, character to next frame: ${summary(editorOnly.map((s) => s.frame))}`);
+  console.log(`[bench:typing] toolbars, no bands, to next frame:   ${summary(withoutBands.map((s) => s.frame))}`);
+  if (withBands.length > 0) {
+    console.log(`[bench:typing] toolbars and bands, to next frame:   ${summary(withBands.map((s) => s.frame))}`);
+    console.log(`[bench:typing] frame callbacks per key, no bands:   ${summary(withoutBands.map((s) => s.work))}`);
+    console.log(`[bench:typing] frame callbacks per key, with bands: ${summary(withBands.map((s) => s.work))}`);
+    console.log(`[bench:typing] cue with suggestions, to next frame: ${summary(inCue.map((s) => s.frame))}`);
+  }
 } finally {
   await session.close();
 }

@@ -5,6 +5,7 @@ import { HistoryIcon } from '../../components/icons';
 import { IconButton } from '../../components/IconButton';
 import { useT } from '../../i18n';
 import { useWideWindow } from '../../shell/useWideWindow';
+import { useShortcutHint } from '../formatting/useShortcutHint';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
 import { versionBadgeText } from './versionBadge';
@@ -13,6 +14,7 @@ export function HistoryButton(): JSX.Element {
   const t = useT();
   const wide = useWideWindow();
   const shown = useUIStore((state) => state.showHistoryPanel);
+  const hint = useShortcutHint('toggleHistoryPanel');
   const badge = useScriptStore((state) => versionBadgeText(state.scriptVersions.length));
   const onClick = () => {
     const ui = useUIStore.getState();
@@ -23,6 +25,7 @@ export function HistoryButton(): JSX.Element {
     <span className="history-button">
       <IconButton
         label={t('scriptToolbar.history.tooltip')}
+        hint={hint}
         icon={<HistoryIcon />}
         pressed={wide ? shown : undefined}
         className={shown || !wide ? 'history-button__toggle--on' : 'history-button__toggle--off'}

@@ -1,7 +1,7 @@
 // Scripts in and out: the script bar's "More options" menu with the imports and exports.
-import { registerShellSlots } from '../../shell/shellSlots';
+import { atToolbarPlace, registerShellSlots } from '../../shell/shellSlots';
 import { MoreOptionsMenu } from './MoreOptionsMenu';
 
 export function register(): void {
-  registerShellSlots({ scriptToolbarButtons: [MoreOptionsMenu] });
+  registerShellSlots({ scriptToolbarButtons: [atToolbarPlace(MoreOptionsMenu, 'moreOptions')] });
 }

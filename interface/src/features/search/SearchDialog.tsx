@@ -1,5 +1,5 @@
 // Search across all the writer's scripts and notes: results grouped by script with the match highlighted; the
-// arrows move through them, Enter opens one, Escape closes. Ctrl+Shift+K opens it from anywhere in the window.
+// arrows move through them, Enter opens one, Escape closes. Its shortcut (Ctrl+Shift+K) opens it from anywhere.
 import * as RadixDialog from '@radix-ui/react-dialog';
 import { useEffect, useMemo, useRef, useState, type JSX, type KeyboardEvent } from 'react';
 import { Spinner } from '../../components/Spinner';
@@ -10,6 +10,7 @@ import { SearchIcon, DocumentIcon, FolderIcon } from './searchIcons';
 import { openSearchDialog, useSearchDialog } from './searchDialogStore';
 import { openSearchResult } from './searchNavigation';
 import { useSearchResults } from './useSearchResults';
+import { registerShortcutHandler } from '../../stores/ShortcutsStore';
 import { CONFIG } from '../../config/configuration';
 
 /** The footer's key signs (the same on every keyboard) and what they do. */
@@ -51,18 +52,16 @@ function Excerpt({ excerpt, matched }: { excerpt: string; matched: string }): JS
   );
 }
 
-/** Ctrl+Shift+K anywhere in the window, whatever has the focus. */
+/** The search action of the shortcut map (Ctrl+Shift+K unless the writer rebound it) opens the dialog. */
 function useOpenShortcut(): void {
-  useEffect(() => {
-    const onKeyDown = (event: globalThis.KeyboardEvent) => {
-      if (event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'k') {
-        event.preventDefault();
+  useEffect(
+    () =>
+      registerShortcutHandler('openSearchDialog', () => {
         openSearchDialog();
-      }
-    };
-    window.addEventListener('keydown', onKeyDown, { capture: true });
-    return () => window.removeEventListener('keydown', onKeyDown, { capture: true });
-  }, []);
+        return { success: true };
+      }),
+    [],
+  );
 }
 
 export function SearchDialog(): JSX.Element {

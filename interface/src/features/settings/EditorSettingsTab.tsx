@@ -5,6 +5,7 @@ import { Button } from '../../components/Button';
 import { CONFIG } from '../../config/configuration';
 import { useT, type TextKey } from '../../i18n';
 import { useUIStore, type UIState } from '../../stores/UIStore';
+import { CompletionOptionCard } from '../formatting/CompletionOptionCard';
 import { SettingSwitch, SettingsCard, SettingsHeading } from './settingsParts';
 
 type SwitchField =
@@ -162,6 +163,7 @@ export function EditorSettingsTab(): JSX.Element {
           ))}
         </SettingsCard>
       ))}
+      <CompletionOptionCard />
       <SettingsCard title={text('resetCardTitle')} description={text('resetCardDescription')}>
         <div>
           <Button onClick={() => resetEditorSettings()}>{text('resetToDefaults')}</Button>

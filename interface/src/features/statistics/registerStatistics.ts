@@ -1,8 +1,8 @@
 // The statistics feature in the shell: its button on the script bar (the dialog comes with it).
-import { registerShellSlots } from '../../shell/shellSlots';
+import { atToolbarPlace, registerShellSlots } from '../../shell/shellSlots';
 import { StatisticsButton } from './StatisticsButton';
 import './statistics.css';
 
 export function register(): void {
-  registerShellSlots({ scriptToolbarButtons: [StatisticsButton] });
+  registerShellSlots({ scriptToolbarButtons: [atToolbarPlace(StatisticsButton, 'statistics')] });
 }
