@@ -70,7 +70,10 @@ describe('formatting from the keyboard', () => {
     assert.ok(Math.abs(bandBox.y + bandBox.height - paragraphBox.y) <= 1, `band ${bandBox.y} above ${paragraphBox.y}`);
     await setPagination(page, false);
     await band.first().waitFor({ state: 'detached' });
-    assert.equal(await page.locator(`${CONTENT} [data-page-start]`).count(), 0);
+    // The marks go with the next count, in the frame after the switch.
+    await page.waitForFunction((content) => document.querySelectorAll(`${content} [data-page-start]`).length === 0, CONTENT, {
+      timeout: 2000,
+    });
     await page.close();
   });
 });
