@@ -44,9 +44,14 @@ void registerWorkspaceMethods(MethodTable& table, app::AppServices& services) {
                 withData(services, [](app::DataServices& s, const Json& p) {
                   return s.edits.saveTitlePage(text(p, "scriptId"), p["titlePage"]);
                 }));
-  table.addSync("scenes.saveReordered", {{"scriptId", ParamType::String}, {"scenes", ParamType::Array}},
+  table.addSync("scenes.saveReordered",
+                {{"scriptId", ParamType::String},
+                 {"content", ParamType::String},
+                 {"scenes", ParamType::Array},
+                 {"outlines", ParamType::Array}},
                 withData(services, [](app::DataServices& s, const Json& p) {
-                  return s.saveRoad.saveReorderedScenes(text(p, "scriptId"), p["scenes"]);
+                  return app::saveEditorReorder(s, text(p, "scriptId"), p["content"].get_ref<const std::string&>(),
+                                                p["scenes"], p["outlines"]);
                 }));
 }
 
