@@ -1,0 +1,27 @@
+// The scene sidebar's listeners inside the open script's editor: margin numbers and the active scene, focus mode,
+// reordering and navigation. Each is a plain register function; these hooks only mount them.
+import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
+import { useEffect } from 'react';
+import { useScriptStore } from '../../stores/ScriptStore';
+import { registerFocusMode } from './scenes/registerFocusMode';
+import { registerSceneReorder } from './scenes/registerSceneReorder';
+import { registerSceneTracking } from './scenes/registerSceneTracking';
+
+export function SceneTrackingPlugin(): null {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => registerSceneTracking(editor), [editor]);
+  return null;
+}
+
+export function FocusModePlugin(): null {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => registerFocusMode(editor), [editor]);
+  return null;
+}
+
+export function SceneReorderPlugin(): null {
+  const [editor] = useLexicalComposerContext();
+  const scriptId = useScriptStore((state) => state.activeScriptId);
+  useEffect(() => (scriptId === null ? undefined : registerSceneReorder(editor, scriptId)), [editor, scriptId]);
+  return null;
+}
