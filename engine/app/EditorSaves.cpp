@@ -44,6 +44,15 @@ Result<Json> saveEditorReorder(DataServices& data, const std::string& scriptId, 
   return data.saveRoad.saveReorderedScenes(scriptId, content, scenes, outlines);
 }
 
+Result<Json> saveEditorNote(DataServices& data, const std::string& scriptId, const std::string& content,
+                            const Json& note, const std::string& removeNoteId) {
+  if (data.replacedScripts.refusedAtRead(scriptId) || data.replacedScripts.replacedSinceRead(scriptId)) {
+    log::error("[Script Integration]", "Error saving comment: the text of " + scriptId + " was changed elsewhere");
+    return Result<Json>::failure("The script was changed elsewhere");
+  }
+  return data.saveRoad.saveContentWithNote(scriptId, content, note, removeNoteId);
+}
+
 Result<Json> restoreForEditor(DataServices& data, const std::string& scriptId, const std::string& versionId,
                               const std::optional<std::string>& userId) {
   auto restored = data.versions.restore(scriptId, versionId, userId);

@@ -29,6 +29,12 @@ Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, 
 Result<Json> saveEditorReorder(DataServices& data, const std::string& scriptId, const std::string& content,
                                const Json& scenes, const Json& outlines);
 
+// A note with its marks in the text (`notes.saveWithContent`), as one step: see ScriptSaveRoad::saveContentWithNote.
+// Refused ("The script was changed elsewhere") for a script whose text cannot be taken as it is, so that a note never
+// lands without its marks.
+Result<Json> saveEditorNote(DataServices& data, const std::string& scriptId, const std::string& content,
+                            const Json& note, const std::string& removeNoteId);
+
 // Restores a version (VersionHistory::restore); the editor then shows the restored text, which the store holds.
 Result<Json> restoreForEditor(DataServices& data, const std::string& scriptId, const std::string& versionId,
                               const std::optional<std::string>& userId);

@@ -113,6 +113,18 @@ void ScriptSaveRoad::queue(store::Writer& writer, const std::vector<QueuedChange
 void ScriptSaveRoad::committed() { records_.committed(); }
 
 Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std::string& content) {
+  return saveContentWithNote(scriptId, content, Json(), std::string());
+}
+
+Result<Json> ScriptSaveRoad::saveContentWithNote(const std::string& scriptId, const std::string& content,
+                                                 const Json& note, const std::string& removeNoteId) {
+  if (!note.is_null()) {
+    if (!note.is_object() || !note.contains("id") || !note["id"].is_string() || !note.contains("inlineMarkId") ||
+        !note["inlineMarkId"].is_string() || note.value("scriptId", scriptId) != scriptId) {
+      log::error(kPrefix, "Error saving comment:", "a note needs a string id and inlineMarkId of this script");
+      return Result<Json>::failure("A note needs a string id and inlineMarkId of this script");
+    }
+  }
   auto prepared = prepare(scriptId, content);
   if (!prepared) {
     log::error(kPrefix, "Error saving script:", prepared.error());
@@ -125,6 +137,27 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
     changes.clear();
     auto script = writer.get(Collection::Scripts, scriptId);
     if (!script) throw std::runtime_error("Script not found");
+    // The note goes in first, so that the notes' scenes set below include it.
+    if (!note.is_null()) {
+      const std::string id = note["id"].get<std::string>();
+      auto current = writer.get(Collection::Notes, id);
+      if (current && current->value("scriptId", std::string()) != scriptId) {
+        throw std::runtime_error("The note belongs to another script");
+      }
+      Json record = current ? std::move(*current) : Json::object();
+      for (const auto& [field, value] : note.items()) record[field] = value;
+      record["scriptId"] = scriptId;
+      markWritten(record, now);
+      writer.put(Collection::Notes, record);
+      changes.push_back({Collection::Notes, id, current ? ChangeOperation::Update : ChangeOperation::Create, record});
+    }
+    if (!removeNoteId.empty()) {
+      auto current = writer.get(Collection::Notes, removeNoteId);
+      if (!current || current->value("scriptId", std::string()) != scriptId) throw std::runtime_error("Note not found");
+      if (writer.remove(Collection::Notes, removeNoteId, now)) {
+        changes.push_back({Collection::Notes, removeNoteId, ChangeOperation::Delete, {}});
+      }
+    }
     saved = apply(writer, prepared.value(), std::move(*script), now, changes);
     queue(writer, changes);
   });

@@ -64,6 +64,13 @@ class ScriptSaveRoad {
   Result<Json> saveReorderedScenes(const std::string& scriptId, const std::string& content, const Json& scenes,
                                    const Json& outlines);
 
+  // A note and its marks as one step: the text (with the note's comment runs added, recoloured or removed) saved as
+  // saveContent saves it, and in the same transaction the note record put (`note`: the whole record, merged over the
+  // stored one; it must belong to the script) or removed (`removeNoteId`). Answers as saveContent; on any failure
+  // neither the text nor the note is stored.
+  Result<Json> saveContentWithNote(const std::string& scriptId, const std::string& content, const Json& note,
+                                   const std::string& removeNoteId);
+
   // The pieces, for a caller that creates a script and its content in a transaction of its own.
   Result<PreparedContent> prepare(const std::string& scriptId, const std::string& content);
   // Inside the caller's transaction: merges the content into `script` and writes it, writes the derived records and

@@ -269,6 +269,56 @@ TEST_F(SaveRoadTest, MovesEachNoteToTheSceneItsMarkedTextNowStandsIn) {
   EXPECT_EQ(database->get(Collection::Notes, "note-2").value().value()["sceneId"], "scene-old");
 }
 
+TEST_F(SaveRoadTest, StoresANoteWithItsMarksAsOneStep) {
+  ASSERT_TRUE(save(kPilot).success());
+  document::Document document;
+  document.blocks.push_back(document::makeScriptParagraph("heading", "INT. KITCHEN - NIGHT"));
+  document::Block marked = document::makeScriptParagraph("action");
+  marked.runs.push_back(document::makeComment("The kettle whistles.", "comment-1"));
+  document.blocks.push_back(marked);
+  const std::string withMark = document::writeDocument(document);
+  const Json note{{"id", "note-1"},        {"scriptId", "script-1"}, {"content", "Louder?"},
+                  {"color", "yellow"},     {"inlineMarkId", "comment-1"}, {"createdBy", "user-1"},
+                  {"createdByName", "Me"}, {"createdAt", 1},         {"updatedAt", 1}};
+
+  Json elsewhere = note;
+  elsewhere["scriptId"] = "script-404";
+  // A failure stores neither the text nor the note.
+  const struct {
+    const char* scriptId;
+    std::string content;
+    Json note;
+    const char* error;
+  } refused[] = {
+      {"script-1", "{\"root\": ", note, "The document could not be read"},
+      {"script-404", withMark, elsewhere, "Script not found"},
+      {"script-1", withMark, Json{{"id", "note-1"}}, "A note needs"},
+  };
+  for (const auto& c : refused) {
+    auto failed = services->saveRoad.saveContentWithNote(c.scriptId, c.content, c.note, "");
+    ASSERT_FALSE(failed.success()) << c.error;
+    EXPECT_NE(failed.error().find(c.error), std::string::npos) << failed.error();
+  }
+  EXPECT_EQ(storedContent(), kPilot);
+  EXPECT_FALSE(database->get(Collection::Notes, "note-1").value().has_value());
+
+  auto saved = services->saveRoad.saveContentWithNote("script-1", withMark, note, "");
+  ASSERT_TRUE(saved.success()) << saved.error();
+  EXPECT_EQ(storedContent(), withMark);
+  const Json stored = database->get(Collection::Notes, "note-1").value().value();
+  EXPECT_EQ(stored["content"], "Louder?");
+  EXPECT_EQ(stored["sceneId"], saved.value()["entities"]["scenes"][0]["id"]) << "the new note is filed under its scene";
+
+  // Recolouring merges over the stored record; deleting removes it with its marks.
+  ASSERT_TRUE(services->saveRoad.saveContentWithNote("script-1", withMark, Json{{"id", "note-1"}, {"inlineMarkId", "comment-1"}, {"color", "red"}}, "").success());
+  EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["content"], "Louder?");
+  EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["color"], "red");
+  EXPECT_FALSE(services->saveRoad.saveContentWithNote("script-1", kPilot, Json(), "note-404").success());
+  ASSERT_TRUE(services->saveRoad.saveContentWithNote("script-1", kPilot, Json(), "note-1").success());
+  EXPECT_FALSE(database->get(Collection::Notes, "note-1").value().has_value());
+  EXPECT_EQ(storedContent(), kPilot);
+}
+
 // The fault layer registers itself on first use, before the database is opened over it.
 const char* faultVfs() {
   store::testing::FaultVfs::instance();

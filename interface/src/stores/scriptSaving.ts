@@ -16,6 +16,7 @@
 //    It is not retried: the editor puts the scenes back and tells the writer.
 import { CONFIG } from '../config/configuration';
 import type {
+  NoteRecord,
   RecoveredScript,
   ReorderedOutline,
   ReorderedScene,
@@ -43,15 +44,16 @@ export interface SceneReorderSave {
   readonly outlines: ReorderedOutline[];
 }
 
-interface QueuedReorder {
-  save: SceneReorderSave;
-  settle: (stored: boolean) => void;
-}
+/**
+ * A save that carries records with its text (a scene reorder, a note with its marks): one engine call, run in its turn.
+ * Resolves with whether it was stored.
+ */
+type QueuedStep = () => Promise<void>;
 
 interface ScriptSaveState {
   pending: string | null;
-  /** Reorders waiting for their turn, oldest first; each runs before `pending`, which is newer. */
-  reorders: QueuedReorder[];
+  /** Steps (reorders, notes) waiting for their turn, oldest first; each runs before `pending`, which is newer. */
+  reorders: QueuedStep[];
   /** The editor holds changes it has not handed over yet (waiting for the pause). */
   editorPending: boolean;
   running: boolean;
@@ -179,6 +181,11 @@ export function applySavedEntities(saved: ScriptSaved): void {
   if (isActive(saved.scriptId)) {
     const store = useScriptStore.getState();
     store.setDerivedLists(entities);
+    // Notes follow their marked text into the scene it now stands in.
+    if (saved.reassignedNotes.length > 0) {
+      const moved = new Map(saved.reassignedNotes.map((note) => [note.id, note.sceneId]));
+      store.setNotes(store.notes.map((note) => (moved.has(note.id) ? { ...note, sceneId: moved.get(note.id) } : note)));
+    }
     console.info('[Script Integration] Updated stores with calculated entities:', {
       scenes: entities.scenes.length,
       outlines: entities.outlines.length,
@@ -191,8 +198,12 @@ export function applySavedEntities(saved: ScriptSaved): void {
 }
 
 /** Hands a reorder to the engine; true when stored. A failure is logged and not retried. */
-async function runReorder(scriptId: string, state: ScriptSaveState, reorder: QueuedReorder): Promise<void> {
-  const { save, settle: done } = reorder;
+async function runReorder(
+  scriptId: string,
+  state: ScriptSaveState,
+  save: SceneReorderSave,
+  done: (stored: boolean) => void,
+): Promise<void> {
   try {
     const saved: ReorderSaved = await workspaceApi().scenes.saveReordered({
       scriptId,
@@ -228,11 +239,13 @@ async function runSaves(scriptId: string): Promise<void> {
   const state = stateOf(scriptId);
   if (state.running) return;
   while (state.reorders.length > 0) {
-    const reorder = state.reorders.shift() as QueuedReorder;
+    const step = state.reorders.shift() as QueuedStep;
     state.running = true;
     showStatus(scriptId);
-    await runReorder(scriptId, state, reorder);
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(true);
+    await step();
     state.running = false;
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
   }
   while (state.pending !== null) {
     const content = state.pending;
@@ -290,6 +303,39 @@ async function runSaves(scriptId: string): Promise<void> {
  */
 export function saveSceneReorder(save: SceneReorderSave): Promise<boolean> {
   const state = stateOf(save.scriptId);
+  return queueStep(save.scriptId, save.content, (done) => runReorder(save.scriptId, state, save, done));
+}
+
+/** A note with its marks: the text and the note record in one engine call (see `notes.saveWithContent`). */
+export interface NoteSave {
+  readonly scriptId: string;
+  readonly content: string;
+  readonly note?: NoteRecord;
+  readonly removeNoteId?: string;
+}
+
+/** Stores a note with its marks in its turn among the script's saves; true once stored, false when refused. */
+export function saveNoteWithContent(save: NoteSave): Promise<boolean> {
+  return queueStep(save.scriptId, save.content, async (done) => {
+    try {
+      const saved = await workspaceApi().notes.saveWithContent({
+        scriptId: save.scriptId,
+        content: save.content,
+        ...(save.note === undefined ? {} : { note: save.note }),
+        ...(save.removeNoteId === undefined ? {} : { removeNoteId: save.removeNoteId }),
+      });
+      if ('superseded' in saved) notifySuperseded(saved);
+      else applySavedEntities(saved);
+      done(true);
+    } catch (error) {
+      console.error('Error saving comment:', error);
+      done(false);
+    }
+  });
+}
+
+function queueStep(scriptId: string, content: string, run: (done: (stored: boolean) => void) => Promise<void>): Promise<boolean> {
+  const state = stateOf(scriptId);
   // The reorder's text includes whatever was waiting: that older text must not land after it.
   state.pending = null;
   if (state.retryTimer !== null) {
@@ -297,9 +343,9 @@ export function saveSceneReorder(save: SceneReorderSave): Promise<boolean> {
     state.retryTimer = null;
   }
   state.failures = 0;
-  if (isActive(save.scriptId)) useScriptStore.getState().setEditorContent(save.content);
-  const stored = new Promise<boolean>((resolve) => state.reorders.push({ save, settle: resolve }));
-  void runSaves(save.scriptId);
+  if (isActive(scriptId)) useScriptStore.getState().setEditorContent(content);
+  const stored = new Promise<boolean>((resolve) => state.reorders.push(() => run(resolve)));
+  void runSaves(scriptId);
   return stored;
 }
 

@@ -1,8 +1,11 @@
 // The scene sidebar's listeners inside the open script's editor: margin numbers and the active scene, focus mode,
 // reordering and navigation. Each is a plain register function; these hooks only mount them.
 import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
-import { useEffect } from 'react';
+import { useEffect, type JSX } from 'react';
 import { useScriptStore } from '../../stores/ScriptStore';
+import { CommentingLayer } from './notes/CommentingLayer';
+import { NoteInput } from './notes/NoteInput';
+import './notes/notes.css';
 import { registerFocusMode } from './scenes/registerFocusMode';
 import { registerSceneReorder } from './scenes/registerSceneReorder';
 import { registerSceneTracking } from './scenes/registerSceneTracking';
@@ -24,4 +27,14 @@ export function SceneReorderPlugin(): null {
   const scriptId = useScriptStore((state) => state.activeScriptId);
   useEffect(() => (scriptId === null ? undefined : registerSceneReorder(editor, scriptId)), [editor, scriptId]);
   return null;
+}
+
+/** Commenting mode's card and button, the note input, and the keys of notes and focus mode. */
+export function NotesPlugin(): JSX.Element {
+  return (
+    <>
+      <CommentingLayer />
+      <NoteInput />
+    </>
+  );
 }
