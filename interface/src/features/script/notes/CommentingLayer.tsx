@@ -62,7 +62,7 @@ function openForParagraph(editor: LexicalEditor, paragraph: HTMLElement): void {
       return;
     }
   }
-  const key = editor.getEditorState().read(() => {
+  const key = editor.read(() => {
     const node = $getNearestNodeFromDOMNode(paragraph);
     const block = node?.getTopLevelElement() ?? null;
     return block === null || block.getTextContent().trim() === '' ? null : block.getKey();
@@ -130,18 +130,29 @@ export function CommentingLayer(): JSX.Element | null {
       if (timer.current !== null) clearTimeout(timer.current);
       timer.current = null;
     };
-    const onOver = (event: MouseEvent): void => {
+    // What the pointer was last over: the pointer moves often, the card and the button change only with these.
+    let overRun: HTMLElement | null = null;
+    let overParagraph: HTMLElement | null = null;
+    const onMove = (event: MouseEvent): void => {
       if (useScriptStore.getState().floatingCommentInput.isOpen) return;
       const target = event.target instanceof Element ? event.target : null;
       const run = target?.closest<HTMLElement>(`.${INLINE_COMMENT_CLASS}`) ?? null;
-      const note = noteOfMark(run?.getAttribute(COMMENT_ID_ATTRIBUTE) ?? null);
-      if (run !== null && note !== undefined) {
-        stop(hideCard);
-        const rect = run.getBoundingClientRect();
-        setCard({ note, left: Math.min(rect.left, window.innerWidth - CARD_RIGHT_ROOM), bottom: window.innerHeight - rect.top + BELOW });
-      } else later(hideCard, () => setCard(null));
-      const paragraph = target?.closest<HTMLElement>('p, .outline') ?? null;
-      if (paragraph !== null && root.contains(paragraph)) {
+      if (run !== overRun) {
+        overRun = run;
+        const note = noteOfMark(run?.getAttribute(COMMENT_ID_ATTRIBUTE) ?? null);
+        if (run !== null && note !== undefined) {
+          stop(hideCard);
+          const rect = run.getBoundingClientRect();
+          setCard({
+            note,
+            left: Math.min(rect.left, window.innerWidth - CARD_RIGHT_ROOM),
+            bottom: window.innerHeight - rect.top + BELOW,
+          });
+        } else later(hideCard, () => setCard(null));
+      }
+      const found = target?.closest<HTMLElement>('p, .outline') ?? null;
+      const paragraph = found !== null && root.contains(found) ? found : null;
+      if (paragraph !== null && paragraph !== overParagraph) {
         stop(hideButton);
         const rect = paragraph.getBoundingClientRect();
         setButton({
@@ -150,8 +161,11 @@ export function CommentingLayer(): JSX.Element | null {
           top: rect.top + rect.height / 2 - BUTTON_SIZE / 2,
         });
       }
+      overParagraph = paragraph;
     };
     const onLeave = (): void => {
+      overRun = null;
+      overParagraph = null;
       later(hideCard, () => setCard(null));
       later(hideButton, () => setButton(null));
     };
@@ -163,13 +177,16 @@ export function CommentingLayer(): JSX.Element | null {
         openForRun(run, note);
       }
     };
-    const onScroll = (): void => setButton(null);
-    root.addEventListener('mouseover', onOver);
+    const onScroll = (): void => {
+      overParagraph = null;
+      setButton(null);
+    };
+    root.addEventListener('mousemove', onMove);
     root.addEventListener('mouseleave', onLeave);
     root.addEventListener('click', onClick);
     window.addEventListener('scroll', onScroll, true);
     return () => {
-      root.removeEventListener('mouseover', onOver);
+      root.removeEventListener('mousemove', onMove);
       root.removeEventListener('mouseleave', onLeave);
       root.removeEventListener('click', onClick);
       window.removeEventListener('scroll', onScroll, true);

@@ -190,14 +190,22 @@ export function NoteInput(): JSX.Element | null {
       <Dialog
         open={confirm !== null}
         onOpenChange={(open) => {
-          if (!open) setConfirm(null);
+          if (open) return;
+          setConfirm(null);
+          setTimeout(() => area.current?.focus(), 0);
         }}
         title={confirm === 'replace' ? t('editor.notes.replaceTitle') : t('editor.notes.discardTitle')}
         description={confirm === 'replace' ? t('editor.notes.replaceDescription') : t('editor.notes.discardDescription')}
         closeLabel={t('editor.notes.cancel')}
         footer={
           <>
-            <Button variant="ghost" onClick={() => setConfirm(null)}>
+            <Button
+              variant="ghost"
+              onClick={() => {
+                setConfirm(null);
+                setTimeout(() => area.current?.focus(), 0);
+              }}
+            >
               {confirm === 'replace' ? t('editor.notes.cancel') : t('editor.notes.keepEditing')}
             </Button>
             <Button
