@@ -5,6 +5,7 @@ import { useSortable } from '@dnd-kit/sortable';
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import type { CSSProperties, JSX, KeyboardEvent } from 'react';
+import { ChevronRightIcon } from '../../../components/icons';
 import { badgeColor, swatchColor } from '../../../document/palette';
 import type { NoteRecord } from '../../../engine/api';
 import { useT } from '../../../i18n';
@@ -179,6 +180,7 @@ export function SceneRow({ scene, active, notes, overlay = false }: SceneRowProp
             <ContextMenu.SubTrigger className="menu__item">
               <span className="menu__mark" />
               {t('sceneSidebar.sceneItem.sceneColor')}
+              <ChevronRightIcon size={14} className="menu__sub-arrow" />
             </ContextMenu.SubTrigger>
             <ContextMenu.Portal>
               <ContextMenu.SubContent className="menu color-swatches__menu" sideOffset={4} collisionPadding={8}>
