@@ -2,7 +2,8 @@
 // frame after it), measured inside the page with performance.now(), on a generated screenplay (300 pages unless
 // BENCH_PAGES says otherwise) in Chromium, with the whole workspace mounted: both sidebars with the project tree and
 // the script's scene list, the toolbars and the title page. Prints the median and spread for plain characters and
-// for Enter (the element flow's busiest key).
+// for Enter (the element flow's busiest key), the same for characters with focus mode and commenting mode on, and the
+// longest frame while a save's scenes are drawn in the scene sidebar.
 import { startSession, CONTENT, loadDocument } from './editorPage.mjs';
 import { generatedScreenplay } from './generatedScreenplay.mjs';
 
@@ -29,6 +30,34 @@ async function measure(page, key) {
   });
 }
 
+/** The longest frame from a key press until its save has come back and been drawn, over a few saves. */
+async function saveFrames(page) {
+  const longest = [];
+  for (let round = 0; round < 5; round += 1) {
+    await page.evaluate(() => {
+      window.__frames = { longest: 0, last: performance.now(), running: true };
+      const tick = () => {
+        const now = performance.now();
+        window.__frames.longest = Math.max(window.__frames.longest, now - window.__frames.last);
+        window.__frames.last = now;
+        if (window.__frames.running) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    await page.keyboard.press('z');
+    const status = (value) =>
+      page.waitForFunction((wanted) => document.querySelector('[data-save-status]')?.getAttribute('data-save-status') === wanted, value, { timeout: 30000 });
+    await status('saving');
+    await status('saved');
+    await page.waitForTimeout(200);
+    longest.push(await page.evaluate(() => {
+      window.__frames.running = false;
+      return window.__frames.longest;
+    }));
+  }
+  return longest;
+}
+
 const session = await startSession();
 try {
   const page = await session.openEditor();
@@ -49,11 +78,11 @@ try {
   // Measure with all of it on screen, as a writer works.
   await page.keyboard.press('x');
   await page
-    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] li').length > 10, undefined, {
+    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] .scene-item').length > 10, undefined, {
       timeout: 30000,
     })
     .catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
-  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
+  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] .scene-item').count();
   const panels = await page.locator('[data-panel]').count();
 
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
@@ -65,6 +94,19 @@ try {
     await measure(page, 'y');
   }
 
+  // Drawing the scene list after a save: the longest frame from a key press until its save has come back and the
+  // list is drawn (the save delay included, so the key press and the list's redraw are both inside).
+  const listFrames = await saveFrames(page);
+
+  // Characters again with focus mode and commenting mode on, in the same run.
+  await page.keyboard.press('Control+Alt+Shift+F');
+  await page.keyboard.press('Control+Alt+Shift+M');
+  for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+  const modesOn = [];
+  for (let press = 0; press < PRESSES; press += 1) modesOn.push(await measure(page, 'x'));
+  await page.keyboard.press('Control+Alt+Shift+F');
+  await page.keyboard.press('Control+Alt+Shift+M');
+
   // The same keys with both sidebars hidden ("Editor Only"), in the same run: what the workspace around the editor
   // adds to a key press.
   await page.getByTestId('layout-menu').click();
@@ -74,6 +116,7 @@ try {
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
   const editorOnly = [];
   for (let press = 0; press < PRESSES; press += 1) editorOnly.push(await measure(page, 'x'));
+  const editorOnlySaveFrames = await saveFrames(page);
 
   console.log(`[bench:typing] ${PAGES} pages, ${blockCount} blocks, ${document.length} bytes, loaded in ${loadMs} ms`);
   console.log(`[bench:typing] workspace: ${panels} panels, ${sceneItems} items in the scene sidebar`);
@@ -82,6 +125,9 @@ try {
   console.log(`[bench:typing] Enter, key to committed change:     ${summary(enter.map((s) => s.commit))}`);
   console.log(`[bench:typing] Enter, key to next frame:           ${summary(enter.map((s) => s.frame))}`);
   console.log(`[bench:typing] Editor Only, character to next frame: ${summary(editorOnly.map((s) => s.frame))}`);
+  console.log(`[bench:typing] focus + commenting mode, character to next frame: ${summary(modesOn.map((s) => s.frame))}`);
+  console.log(`[bench:typing] longest frame while a save's scenes are drawn: ${summary(listFrames)}`);
+  console.log(`[bench:typing] the same with the scene sidebar hidden (Editor Only): ${summary(editorOnlySaveFrames)}`);
 } finally {
   await session.close();
 }

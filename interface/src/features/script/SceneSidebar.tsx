@@ -14,6 +14,7 @@ import {
   type DragStartEvent,
   type Modifier,
 } from '@dnd-kit/core';
+import * as ContextMenu from '@radix-ui/react-context-menu';
 import { arrayMove, SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { useEffect, useMemo, useRef, useState, type JSX } from 'react';
 import { IconButton } from '../../components/IconButton';
@@ -26,7 +27,7 @@ import type { OutlineEntry, SceneEntry } from '../../stores/projectTreeTypes';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { useUIStore } from '../../stores/UIStore';
 import { SlidersIcon } from './scenes/sceneIcons';
-import { OutlineRow, SceneRow } from './scenes/SceneItems';
+import { NO_NOTES, OutlineRow, SceneContextMenuContent, SceneRow } from './scenes/SceneItems';
 import { useSceneSidebarExtensions } from './scenes/sceneSidebarSlots';
 import './scenes/sceneSidebar.css';
 
@@ -124,6 +125,9 @@ function SceneList({ items }: { items: ListItem[] }): JSX.Element {
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
   const firstSceneIndex = ordered.findIndex((item) => item.kind === 'scene');
+  // The same ids keep the same array, so a save that changes no order re-sorts nothing.
+  const idKey = ordered.map((item) => item.entry.id).join('\n');
+  const sortableIds = useMemo(() => (idKey === '' ? [] : idKey.split('\n')), [idKey]);
 
   const onDragStart = (event: DragStartEvent): void => setDragging(String(event.active.id));
   const onDragEnd = (event: DragEndEvent): void => {
@@ -148,41 +152,63 @@ function SceneList({ items }: { items: ListItem[] }): JSX.Element {
   };
 
   const draggedScene = dragging === null ? undefined : items.find((item) => item.entry.id === dragging);
+  const [menuSceneId, setMenuSceneId] = useState<string | null>(null);
+  const menuScene = menuSceneId === null ? undefined : items.find((item) => item.entry.id === menuSceneId);
   return (
-    <div className="scene-sidebar__list" ref={listRef}>
-      <DndContext
-        sensors={sensors}
-        collisionDetection={closestCenter}
-        modifiers={[verticalOnly]}
-        onDragStart={onDragStart}
-        onDragEnd={onDragEnd}
-        onDragCancel={() => setDragging(null)}
-      >
-        <SortableContext items={ordered.map((item) => item.entry.id)} strategy={verticalListSortingStrategy}>
-          {ordered.map((item, index) =>
-            item.kind === 'scene' ? (
-              <SceneRow
-                key={item.entry.id}
-                scene={item.entry}
-                active={scrollSync && item.entry.id === activeSceneId}
-                notes={notesByScene.get(item.entry.id) ?? []}
-              />
-            ) : (
-              <OutlineRow
-                key={item.entry.id}
-                outline={item.entry}
-                droppable={dragging === null || firstSceneIndex === -1 || index > firstSceneIndex}
-              />
-            ),
-          )}
-        </SortableContext>
-        <DragOverlay dropAnimation={null}>
-          {draggedScene?.kind === 'scene' ? (
-            <SceneRow scene={draggedScene.entry} active={false} notes={notesByScene.get(draggedScene.entry.id) ?? []} overlay />
-          ) : null}
-        </DragOverlay>
-      </DndContext>
-    </div>
+    <ContextMenu.Root modal={false} onOpenChange={(open) => !open && setMenuSceneId(null)}>
+      <ContextMenu.Trigger asChild>
+        <div
+          className="scene-sidebar__list"
+          ref={listRef}
+          onContextMenuCapture={(event) => {
+            // One menu serves the list: it opens for the scene under the pointer, and not at all elsewhere.
+            const row = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-scene-id]') : null;
+            if (row === null) {
+              event.preventDefault();
+              event.stopPropagation();
+              return;
+            }
+            setMenuSceneId(row.dataset.sceneId ?? null);
+          }}
+        >
+          <DndContext
+            sensors={sensors}
+            collisionDetection={closestCenter}
+            modifiers={[verticalOnly]}
+            onDragStart={onDragStart}
+            onDragEnd={onDragEnd}
+            onDragCancel={() => setDragging(null)}
+          >
+            <SortableContext items={sortableIds} strategy={verticalListSortingStrategy}>
+              {ordered.map((item, index) =>
+                item.kind === 'scene' ? (
+                  <SceneRow
+                    key={item.entry.id}
+                    scene={item.entry}
+                    active={scrollSync && item.entry.id === activeSceneId}
+                    notes={notesByScene.get(item.entry.id) ?? NO_NOTES}
+                  />
+                ) : (
+                  <OutlineRow
+                    key={item.entry.id}
+                    outline={item.entry}
+                    droppable={dragging === null || firstSceneIndex === -1 || index > firstSceneIndex}
+                  />
+                ),
+              )}
+            </SortableContext>
+            <DragOverlay dropAnimation={null}>
+              {draggedScene?.kind === 'scene' ? (
+                <SceneRow scene={draggedScene.entry} active={false} notes={notesByScene.get(draggedScene.entry.id) ?? []} overlay />
+              ) : null}
+            </DragOverlay>
+          </DndContext>
+        </div>
+      </ContextMenu.Trigger>
+      <ContextMenu.Portal>
+        {menuScene?.kind === 'scene' ? <SceneContextMenuContent scene={menuScene.entry} /> : null}
+      </ContextMenu.Portal>
+    </ContextMenu.Root>
   );
 }
 

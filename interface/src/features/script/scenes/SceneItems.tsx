@@ -4,7 +4,7 @@
 import { useSortable } from '@dnd-kit/sortable';
 import * as ContextMenu from '@radix-ui/react-context-menu';
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import type { CSSProperties, JSX, KeyboardEvent } from 'react';
+import { memo, useEffect, useRef, useState, type CSSProperties, type JSX, type KeyboardEvent } from 'react';
 import { ChevronRightIcon } from '../../../components/icons';
 import { badgeColor, swatchColor } from '../../../document/palette';
 import type { NoteRecord } from '../../../engine/api';
@@ -17,6 +17,10 @@ import { GripIcon, SpeechBubbleIcon } from './sceneIcons';
 import { useSceneSidebarExtensions } from './sceneSidebarSlots';
 import { titleParts } from './titleParts';
 
+/**
+ * The numbered strip and its colour picker. The picker's menu is mounted only while open: a list of a feature's scenes
+ * would otherwise hold hundreds of menus, each listening to every key press of the page.
+ */
 function ColorStrip({
   label,
   color,
@@ -28,14 +32,42 @@ function ColorStrip({
   tooltip: string;
   children: JSX.Element;
 }): JSX.Element {
+  const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
+  const refocus = useRef(false);
+  useEffect(() => {
+    if (!open && refocus.current) {
+      refocus.current = false;
+      button.current?.focus();
+    }
+  }, [open]);
+  const strip = (
+    <button
+      ref={button}
+      type="button"
+      className="scene-strip"
+      title={tooltip}
+      aria-label={tooltip}
+      aria-haspopup="menu"
+      aria-expanded={open}
+      onClick={() => setOpen(true)}
+    >
+      {color !== undefined ? <span className="scene-strip__bar" style={{ background: swatchColor(color).solid }} /> : null}
+      <span className="scene-strip__label">{label}</span>
+    </button>
+  );
+  if (!open) return strip;
   return (
-    <DropdownMenu.Root modal={false}>
-      <DropdownMenu.Trigger asChild>
-        <button type="button" className="scene-strip" title={tooltip} aria-label={tooltip}>
-          {color !== undefined ? <span className="scene-strip__bar" style={{ background: swatchColor(color).solid }} /> : null}
-          <span className="scene-strip__label">{label}</span>
-        </button>
-      </DropdownMenu.Trigger>
+    <DropdownMenu.Root
+      open
+      modal={false}
+      onOpenChange={(next) => {
+        if (next) return;
+        refocus.current = true;
+        setOpen(false);
+      }}
+    >
+      <DropdownMenu.Trigger asChild>{strip}</DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="menu color-swatches__menu" side="right" align="start" sideOffset={6} collisionPadding={8}>
           {children}
@@ -109,10 +141,9 @@ function SceneBody({ scene, notes }: { scene: SceneEntry; notes: NoteRecord[] })
   );
 }
 
-export function SceneRow({ scene, active, notes, overlay = false }: SceneRowProps): JSX.Element {
+function SceneRowView({ scene, active, notes, overlay = false }: SceneRowProps): JSX.Element {
   const t = useT();
   const sortable = useSortable({ id: scene.id, disabled: overlay });
-  const menuItems = useSceneSidebarExtensions((state) => state.sceneMenuItems);
   const style: CSSProperties = overlay
     ? {}
     : {
@@ -170,33 +201,72 @@ export function SceneRow({ scene, active, notes, overlay = false }: SceneRowProp
       </button>
     </div>
   );
-  if (overlay) return row;
+  return row;
+}
+
+/** The context menu of the scene a writer right-clicked: its colour and what other features add. */
+export function SceneContextMenuContent({ scene }: { scene: SceneEntry }): JSX.Element {
+  const t = useT();
+  const menuItems = useSceneSidebarExtensions((state) => state.sceneMenuItems);
   return (
-    <ContextMenu.Root modal={false}>
-      <ContextMenu.Trigger asChild>{row}</ContextMenu.Trigger>
-      <ContextMenu.Portal>
-        <ContextMenu.Content className="menu" collisionPadding={8}>
-          <ContextMenu.Sub>
-            <ContextMenu.SubTrigger className="menu__item">
-              <span className="menu__mark" />
-              {t('sceneSidebar.sceneItem.sceneColor')}
-              <ChevronRightIcon size={14} className="menu__sub-arrow" />
-            </ContextMenu.SubTrigger>
-            <ContextMenu.Portal>
-              <ContextMenu.SubContent className="menu color-swatches__menu" sideOffset={4} collisionPadding={8}>
-                {swatches('context')}
-              </ContextMenu.SubContent>
-            </ContextMenu.Portal>
-          </ContextMenu.Sub>
-          {menuItems.length > 0 ? <ContextMenu.Separator className="menu__separator" /> : null}
-          {menuItems.map((MenuItem, index) => (
-            <MenuItem key={index} sceneId={scene.id} />
-          ))}
-        </ContextMenu.Content>
-      </ContextMenu.Portal>
-    </ContextMenu.Root>
+    <ContextMenu.Content className="menu" collisionPadding={8}>
+      <ContextMenu.Sub>
+        <ContextMenu.SubTrigger className="menu__item">
+          <span className="menu__mark" />
+          {t('sceneSidebar.sceneItem.sceneColor')}
+          <ChevronRightIcon size={14} className="menu__sub-arrow" />
+        </ContextMenu.SubTrigger>
+        <ContextMenu.Portal>
+          <ContextMenu.SubContent className="menu color-swatches__menu" sideOffset={4} collisionPadding={8}>
+            <ColorSwatches
+              kind="context"
+              title={t('sceneSidebar.sceneItem.sceneColor')}
+              noColorLabel={t('sceneSidebar.sceneItem.noColor')}
+              current={scene.color}
+              onChoose={(color) => void setSceneColor(scene.id, color)}
+            />
+          </ContextMenu.SubContent>
+        </ContextMenu.Portal>
+      </ContextMenu.Sub>
+      {menuItems.length > 0 ? <ContextMenu.Separator className="menu__separator" /> : null}
+      {menuItems.map((MenuItem, index) => (
+        <MenuItem key={index} sceneId={scene.id} />
+      ))}
+    </ContextMenu.Content>
   );
 }
+
+function sameScene(a: SceneEntry, b: SceneEntry): boolean {
+  return (
+    a.id === b.id &&
+    a.number === b.number &&
+    a.title === b.title &&
+    a.excerpt === b.excerpt &&
+    a.color === b.color &&
+    a.characters.length === b.characters.length &&
+    a.characters.every((character, index) => {
+      const other = b.characters[index];
+      return other !== undefined && other.id === character.id && other.name === character.name && other.color === character.color;
+    })
+  );
+}
+
+const NO_NOTES: NoteRecord[] = [];
+
+/**
+ * A save hands back every scene as a new object; a row draws again only when what it shows changed, so a save of a
+ * feature-length script redraws the scenes that changed, not the list.
+ */
+export const SceneRow = memo(
+  SceneRowView,
+  (before, after) =>
+    before.active === after.active &&
+    before.overlay === after.overlay &&
+    (before.notes === after.notes || (before.notes.length === 0 && after.notes.length === 0)) &&
+    sameScene(before.scene, after.scene),
+);
+
+export { NO_NOTES };
 
 export interface OutlineRowProps {
   readonly outline: OutlineEntry;
