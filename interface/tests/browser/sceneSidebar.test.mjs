@@ -86,6 +86,16 @@ async function dragScene(page, fromNumber, ontoNumber) {
   await page.mouse.up();
 }
 
+/** Reads until the value is the wanted one (or two seconds pass) and returns the last reading. */
+async function eventually(read, wanted) {
+  let value = await read();
+  for (let tries = 0; tries < 20 && JSON.stringify(value) !== JSON.stringify(wanted); tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    value = await read();
+  }
+  return value;
+}
+
 async function waitUntilSaved(page) {
   await page.waitForFunction(() => document.querySelector('[data-save-status]')?.getAttribute('data-save-status') === 'saved');
 }
@@ -285,6 +295,16 @@ describe('notes', () => {
     await page.waitForSelector('.note-input', { state: 'detached' });
     const runs = (await storedDocument(page)).root.children[8].children;
     assert.deepEqual(runs.map((run) => [run.type, run.text]), [['inline-comment', 'They drive.']], 'a caret marks its whole run');
+
+    // Undo takes the marks and the note away together; redo brings both back.
+    const runTypes = async () => (await storedDocument(page)).root.children[8].children.map((run) => run.type);
+    const storedNotes = async () => (await call('notes.load', { scriptId: page.scriptId })).map((note) => note.content);
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await runTypes(), ['text']);
+    assert.deepEqual(await eventually(storedNotes, []), []);
+    await page.keyboard.press('Control+Shift+z');
+    assert.deepEqual(await runTypes(), ['inline-comment']);
+    assert.deepEqual(await eventually(storedNotes, ['Who drives?']), ['Who drives?']);
     await page.close();
   });
 });

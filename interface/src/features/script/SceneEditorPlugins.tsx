@@ -5,6 +5,7 @@ import { useEffect, type JSX } from 'react';
 import { useScriptStore } from '../../stores/ScriptStore';
 import { CommentingLayer } from './notes/CommentingLayer';
 import { NoteInput } from './notes/NoteInput';
+import { registerNoteHistory } from './notes/registerNoteHistory';
 import './notes/notes.css';
 import { registerFocusMode } from './scenes/registerFocusMode';
 import { registerSceneReorder } from './scenes/registerSceneReorder';
@@ -29,8 +30,11 @@ export function SceneReorderPlugin(): null {
   return null;
 }
 
-/** Commenting mode's card and button, the note input, and the keys of notes and focus mode. */
+/** Commenting mode's card and button, the note input, undo and redo of notes, and the keys of notes and focus mode. */
 export function NotesPlugin(): JSX.Element {
+  const [editor] = useLexicalComposerContext();
+  const scriptId = useScriptStore((state) => state.activeScriptId);
+  useEffect(() => (scriptId === null ? undefined : registerNoteHistory(editor, scriptId)), [editor, scriptId]);
   return (
     <>
       <CommentingLayer />

@@ -11,6 +11,7 @@ import { useScriptStore } from '../../../stores/ScriptStore';
 import { saveNoteWithContent } from '../../../stores/scriptSaving';
 import { useUserStore } from '../../../stores/UserStore';
 import { $markRuns, $recolorMarks, $runsToMark, $unmarkRuns } from './noteMarks';
+import { setNoteAside } from './registerNoteHistory';
 
 interface Step {
   readonly tag: string;
@@ -110,6 +111,7 @@ export async function recolorNote(editor: LexicalEditor, scriptId: string, id: s
 export async function deleteNote(editor: LexicalEditor, scriptId: string, id: string): Promise<boolean> {
   const current = useScriptStore.getState().notes.find((note) => note.id === id);
   if (current === undefined) return false;
+  setNoteAside(current);
   const stored = await storeStep(editor, scriptId, {
     tag: COMMENT_DELETE_TAG,
     change: () => void $unmarkRuns(current.inlineMarkId),
