@@ -4,31 +4,34 @@ import { toast } from '../../../components/toast';
 import { useScriptStore } from '../../../stores/ScriptStore';
 import { workspaceApi } from '../../../stores/workspaceEngine';
 
+type Kind = 'scene' | 'outline';
+
+const RECORDS = {
+  scene: {
+    current: (id: string) => useScriptStore.getState().getSceneById(id)?.color,
+    show: (id: string, color: string | undefined) => useScriptStore.getState().updateScene(id, { color }),
+    store: (id: string, color: string) => workspaceApi().scenes.updateColor({ id, color }),
+  },
+  outline: {
+    current: (id: string) => useScriptStore.getState().getOutlineById(id)?.color,
+    show: (id: string, color: string | undefined) => useScriptStore.getState().updateOutline(id, { color }),
+    store: (id: string, color: string) => workspaceApi().outlines.updateColor({ id, color }),
+  },
+} as const;
+
 /** `color` null removes it. */
-export async function setSceneColor(id: string, color: string | null): Promise<void> {
-  const store = useScriptStore.getState();
-  const previous = store.getSceneById(id)?.color;
-  store.updateScene(id, { color: color ?? undefined });
+async function setRecordColor(kind: Kind, id: string, color: string | null): Promise<void> {
+  const record = RECORDS[kind];
+  const previous = record.current(id);
+  record.show(id, color ?? undefined);
   try {
-    const stored = await workspaceApi().scenes.updateColor({ id, color: color ?? '' });
-    if (!stored) throw new Error(`no scene ${id}`);
+    if (!(await record.store(id, color ?? ''))) throw new Error(`no ${kind} ${id}`);
   } catch (error) {
-    console.error('Failed to save scene color:', error);
-    useScriptStore.getState().updateScene(id, { color: previous });
+    console.error(kind === 'scene' ? 'Failed to save scene color:' : 'Failed to save outline color:', error);
+    record.show(id, previous);
     toast.error('sceneList.colorFailed');
   }
 }
 
-export async function setOutlineColor(id: string, color: string | null): Promise<void> {
-  const store = useScriptStore.getState();
-  const previous = store.getOutlineById(id)?.color;
-  store.updateOutline(id, { color: color ?? undefined });
-  try {
-    const stored = await workspaceApi().outlines.updateColor({ id, color: color ?? '' });
-    if (!stored) throw new Error(`no outline ${id}`);
-  } catch (error) {
-    console.error('Failed to save outline color:', error);
-    useScriptStore.getState().updateOutline(id, { color: previous });
-    toast.error('sceneList.colorFailed');
-  }
-}
+export const setSceneColor = (id: string, color: string | null): Promise<void> => setRecordColor('scene', id, color);
+export const setOutlineColor = (id: string, color: string | null): Promise<void> => setRecordColor('outline', id, color);
