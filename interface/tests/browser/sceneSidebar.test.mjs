@@ -313,6 +313,11 @@ describe('focus mode', () => {
   it('dims every script paragraph but the caret\'s, and leaves outlines as they are', async () => {
     const page = await open();
     await page.locator(CONTENT).getByText('Rain on the roses.').click();
+    // The editor's own caret stands where the text's caret is.
+    await page.waitForSelector('.custom-caret:not([hidden])');
+    const caret = await page.locator('.custom-caret').boundingBox();
+    const line = await page.locator(CONTENT).getByText('Rain on the roses.').boundingBox();
+    assert.ok(caret.y >= line.y - 2 && caret.y + caret.height <= line.y + line.height + 2, 'the caret sits on the clicked line');
     await page.keyboard.press('Control+Alt+Shift+F');
     await page.waitForSelector('.script-editor--focus');
     await page.waitForTimeout(400);

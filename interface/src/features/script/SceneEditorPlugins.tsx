@@ -7,6 +7,7 @@ import { CommentingLayer } from './notes/CommentingLayer';
 import { NoteInput } from './notes/NoteInput';
 import { registerNoteHistory } from './notes/registerNoteHistory';
 import './notes/notes.css';
+import { registerCustomCaret } from './scenes/registerCustomCaret';
 import { registerFocusMode } from './scenes/registerFocusMode';
 import { registerSceneReorder } from './scenes/registerSceneReorder';
 import { registerSceneTracking } from './scenes/registerSceneTracking';
@@ -20,6 +21,16 @@ export function SceneTrackingPlugin(): null {
 export function FocusModePlugin(): null {
   const [editor] = useLexicalComposerContext();
   useEffect(() => registerFocusMode(editor), [editor]);
+  return null;
+}
+
+/** The editor's own caret, drawn in the editor's text area. */
+export function CustomCaretPlugin(): null {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => {
+    const container = editor.getRootElement()?.parentElement ?? null;
+    return container === null ? undefined : registerCustomCaret(editor, container);
+  }, [editor]);
   return null;
 }
 

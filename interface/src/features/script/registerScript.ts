@@ -1,9 +1,9 @@
 // The script feature in the shell: the editor with its title page in the centre of the script view, the scene
-// sidebar beside it with the editor's scene listeners (margin numbers, active scene, reordering, focus mode, notes), and the
+// sidebar beside it with the editor's scene listeners (margin numbers, active scene, reordering, focus mode, notes, the caret), and the
 // save state at the start of the script toolbar.
 import { registerShellSlots } from '../../shell/shellSlots';
 import { SaveStatusIndicator } from './SaveStatusIndicator';
-import { FocusModePlugin, NotesPlugin, SceneReorderPlugin, SceneTrackingPlugin } from './SceneEditorPlugins';
+import { CustomCaretPlugin, FocusModePlugin, NotesPlugin, SceneReorderPlugin, SceneTrackingPlugin } from './SceneEditorPlugins';
 import { SceneSidebar } from './SceneSidebar';
 import { ScriptWorkspace } from './ScriptWorkspace';
 
@@ -12,6 +12,6 @@ export function register(): void {
     ScriptWorkspace,
     SceneSidebar,
     ScriptToolbarStart: SaveStatusIndicator,
-    editorPlugins: [SceneTrackingPlugin, SceneReorderPlugin, FocusModePlugin, NotesPlugin],
+    editorPlugins: [SceneTrackingPlugin, SceneReorderPlugin, FocusModePlugin, NotesPlugin, CustomCaretPlugin],
   });
 }
