@@ -184,6 +184,28 @@ describe('the scene sidebar', () => {
     await page.close();
   });
 
+  it('refuses a drag while the list has not caught up with a heading just typed, and moves nothing', async () => {
+    const page = await open();
+    await page.locator(CONTENT).getByText('Before the titles.').click();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.type('EXT. ROAD - DAWN');
+    // The list still shows three scenes: its scene 3 is no longer the text's third scene.
+    await dragScene(page, 3, 1);
+    await page.waitForSelector('[data-sonner-toast] >> text=The scene list is catching up');
+    assert.deepEqual((await blocks(page)).filter(([type, text]) => type === 'heading' && text !== '').map(([, text]) => text), [
+      'EXT. ROAD - DAWN',
+      'INT. KITCHEN - NIGHT',
+      'EXT. GARDEN - DAY',
+      'INT. CAR - DAY',
+    ]);
+    // The text was handed over at once: the list catches up without waiting for the pause.
+    await page.waitForSelector('.scene-item[data-scene-number="4"]', { timeout: 1500 });
+    assert.deepEqual(await sidebarTitles(page), ['ROAD', 'KITCHEN', 'GARDEN', 'CAR']);
+    await page.close();
+  });
+
   it('keeps a reorder made a moment after typing, once the saves have settled', async () => {
     let page = await open();
     await page.locator(CONTENT).getByText('The kettle whistles.').click();
