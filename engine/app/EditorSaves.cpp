@@ -33,6 +33,26 @@ Result<Json> saveEditorContent(DataServices& data, const std::string& scriptId, 
   return Result<Json>(Json{{"scriptId", scriptId}, {"superseded", true}, {"versionId", kept.value().value("id", "")}});
 }
 
+Result<Json> saveEditorReorder(DataServices& data, const std::string& scriptId, const std::string& content,
+                               const Json& scenes, const Json& outlines) {
+  if (data.replacedScripts.refusedAtRead(scriptId) || data.replacedScripts.replacedSinceRead(scriptId)) {
+    return saveEditorContent(data, scriptId, content);
+  }
+  auto recovered = saveIntoDeletedScript(data, scriptId, content);
+  if (!recovered) return Result<Json>::failure(recovered.error());
+  if (recovered.value()) return std::move(*recovered.value());
+  return data.saveRoad.saveReorderedScenes(scriptId, content, scenes, outlines);
+}
+
+Result<Json> saveEditorNote(DataServices& data, const std::string& scriptId, const std::string& content,
+                            const Json& note, const std::string& removeNoteId) {
+  if (data.replacedScripts.refusedAtRead(scriptId) || data.replacedScripts.replacedSinceRead(scriptId)) {
+    log::error("[Script Integration]", "Error saving comment: the text of " + scriptId + " was changed elsewhere");
+    return Result<Json>::failure("The script was changed elsewhere");
+  }
+  return data.saveRoad.saveContentWithNote(scriptId, content, note, removeNoteId);
+}
+
 Result<Json> restoreForEditor(DataServices& data, const std::string& scriptId, const std::string& versionId,
                               const std::optional<std::string>& userId) {
   auto restored = data.versions.restore(scriptId, versionId, userId);

@@ -3,6 +3,7 @@
 #include "engine/analysis/entities/CommentScenes.hpp"
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/app/DerivedRecords.hpp"
+#include "engine/app/RecordIdentity.hpp"
 #include "engine/app/StoreWrite.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/document/StoredDocument.hpp"
@@ -47,18 +48,23 @@ Result<PreparedContent> ScriptSaveRoad::prepare(const std::string& scriptId, con
   return prepared;
 }
 
+void ScriptSaveRoad::writeContent(store::Writer& writer, const store::StoredContent& stored, Json script,
+                                  std::int64_t nowMs, std::vector<QueuedChange>& changes) {
+  const std::string scriptId = script["id"].get<std::string>();
+  script["content"] = stored.stored;
+  script["isCompressed"] = stored.strategy.isCompressed;
+  script["originalSize"] = stored.strategy.originalSize;
+  script["compressedSize"] = stored.strategy.storedSize;
+  markWritten(script, nowMs);
+  writer.put(Collection::Scripts, script);
+  changes.push_back({Collection::Scripts, scriptId, ChangeOperation::Update, std::move(script)});
+}
+
 Json ScriptSaveRoad::apply(store::Writer& writer, const PreparedContent& prepared, Json script, std::int64_t nowMs,
                            std::vector<QueuedChange>& changes) {
   store::Database& database = records_.database();
   const std::string& scriptId = prepared.scriptId;
-
-  script["content"] = prepared.stored.stored;
-  script["isCompressed"] = prepared.stored.strategy.isCompressed;
-  script["originalSize"] = prepared.stored.strategy.originalSize;
-  script["compressedSize"] = prepared.stored.strategy.storedSize;
-  markWritten(script, nowMs);
-  writer.put(Collection::Scripts, script);
-  changes.push_back({Collection::Scripts, scriptId, ChangeOperation::Update, script});
+  writeContent(writer, prepared.stored, std::move(script), nowMs, changes);
 
   StoredDerived stored;
   for (Collection collection : kDerivedCollections) {
@@ -66,7 +72,12 @@ Json ScriptSaveRoad::apply(store::Writer& writer, const PreparedContent& prepare
       stored[collection].emplace(record["id"].get<std::string>(), std::move(record));
     }
   }
-  DerivedPlan plan = planDerivedRecords(prepared.lists, scriptId, stored);
+  // The computed scenes and outlines continue the stored records they stand for, so a move, an insertion above or
+  // a retitling keeps the writer's colours and the notes filed under them.
+  analysis::EntityLists lists = prepared.lists;
+  std::map<std::string, std::string> sceneOfComment = prepared.sceneOfComment;
+  carryRecordIdentities(lists, stored, sceneOfComment);
+  DerivedPlan plan = planDerivedRecords(lists, scriptId, stored);
   for (auto& [collection, record] : plan.writes) {
     const std::string id = record["id"].get<std::string>();
     const bool existed = stored[collection].count(id) != 0;
@@ -81,8 +92,8 @@ Json ScriptSaveRoad::apply(store::Writer& writer, const PreparedContent& prepare
   // Notes follow their marked text into the scene it now stands in; a mark not found keeps its note's scene.
   Json reassigned = Json::array();
   for (auto& note : storedOf(database, Collection::Notes, scriptId)) {
-    const auto mark = prepared.sceneOfComment.find(note.value("inlineMarkId", std::string()));
-    if (mark == prepared.sceneOfComment.end() || note.value("sceneId", std::string()) == mark->second) continue;
+    const auto mark = sceneOfComment.find(note.value("inlineMarkId", std::string()));
+    if (mark == sceneOfComment.end() || note.value("sceneId", std::string()) == mark->second) continue;
     note["sceneId"] = mark->second;
     markWritten(note, nowMs);
     writer.put(Collection::Notes, note);
@@ -102,6 +113,18 @@ void ScriptSaveRoad::queue(store::Writer& writer, const std::vector<QueuedChange
 void ScriptSaveRoad::committed() { records_.committed(); }
 
 Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std::string& content) {
+  return saveContentWithNote(scriptId, content, Json(), std::string());
+}
+
+Result<Json> ScriptSaveRoad::saveContentWithNote(const std::string& scriptId, const std::string& content,
+                                                 const Json& note, const std::string& removeNoteId) {
+  if (!note.is_null()) {
+    if (!note.is_object() || !note.contains("id") || !note["id"].is_string() || !note.contains("inlineMarkId") ||
+        !note["inlineMarkId"].is_string() || note.value("scriptId", scriptId) != scriptId) {
+      log::error(kPrefix, "Error saving comment:", "a note needs a string id and inlineMarkId of this script");
+      return Result<Json>::failure("A note needs a string id and inlineMarkId of this script");
+    }
+  }
   auto prepared = prepare(scriptId, content);
   if (!prepared) {
     log::error(kPrefix, "Error saving script:", prepared.error());
@@ -114,6 +137,27 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
     changes.clear();
     auto script = writer.get(Collection::Scripts, scriptId);
     if (!script) throw std::runtime_error("Script not found");
+    // The note goes in first, so that the notes' scenes set below include it.
+    if (!note.is_null()) {
+      const std::string id = note["id"].get<std::string>();
+      auto current = writer.get(Collection::Notes, id);
+      if (current && current->value("scriptId", std::string()) != scriptId) {
+        throw std::runtime_error("The note belongs to another script");
+      }
+      Json record = current ? std::move(*current) : Json::object();
+      for (const auto& [field, value] : note.items()) record[field] = value;
+      record["scriptId"] = scriptId;
+      markWritten(record, now);
+      writer.put(Collection::Notes, record);
+      changes.push_back({Collection::Notes, id, current ? ChangeOperation::Update : ChangeOperation::Create, record});
+    }
+    if (!removeNoteId.empty()) {
+      auto current = writer.get(Collection::Notes, removeNoteId);
+      if (!current || current->value("scriptId", std::string()) != scriptId) throw std::runtime_error("Note not found");
+      if (writer.remove(Collection::Notes, removeNoteId, now)) {
+        changes.push_back({Collection::Notes, removeNoteId, ChangeOperation::Delete, {}});
+      }
+    }
     saved = apply(writer, prepared.value(), std::move(*script), now, changes);
     queue(writer, changes);
   });
@@ -131,14 +175,23 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
   return answer;
 }
 
-Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, const Json& scenes) {
+Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, const std::string& content,
+                                                 const Json& scenes, const Json& outlines) {
+  auto document = document::readDocument(content);
+  if (!document) {
+    log::error(kPrefix, "Error saving reordered scenes:", document.error());
+    return Result<Json>::failure("The document could not be read: " + document.error());
+  }
+  const store::StoredContent storedContent = contents_.storeContent(scriptId, content);
   std::vector<QueuedChange> changes;
   Json storedScenes = Json::array();
   const std::int64_t now = records_.nowMs();
   const Status written = writeWithRetries(records_.database(), [&](store::Writer& writer) {
     changes.clear();
     storedScenes = Json::array();
-    if (!writer.get(Collection::Scripts, scriptId)) throw std::runtime_error("Script not found");
+    auto script = writer.get(Collection::Scripts, scriptId);
+    if (!script) throw std::runtime_error("Script not found");
+    writeContent(writer, storedContent, std::move(*script), now, changes);
     for (const auto& scene : scenes) {
       if (!scene.is_object() || !scene.contains("id") || !scene["id"].is_string()) {
         throw std::runtime_error("every scene needs a string id");
@@ -153,6 +206,20 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
       changes.push_back({Collection::Scenes, id, current ? ChangeOperation::Update : ChangeOperation::Create, record});
       storedScenes.push_back(std::move(record));
     }
+    for (const auto& outline : outlines) {
+      if (!outline.is_object() || !outline.contains("id") || !outline["id"].is_string() ||
+          !outline.contains("documentOrder") || !outline["documentOrder"].is_number_integer()) {
+        throw std::runtime_error("every outline needs a string id and an integer documentOrder");
+      }
+      const std::string id = outline["id"].get<std::string>();
+      auto current = writer.get(Collection::Outlines, id);
+      if (!current || current->value("scriptId", std::string()) != scriptId) continue;
+      if ((*current)["documentOrder"] == outline["documentOrder"]) continue;
+      (*current)["documentOrder"] = outline["documentOrder"];
+      markWritten(*current, now);
+      writer.put(Collection::Outlines, *current);
+      changes.push_back({Collection::Outlines, id, ChangeOperation::Update, *current});
+    }
     queue(writer, changes);
   });
   if (!written) {
@@ -160,7 +227,8 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
     return Result<Json>::failure(written.error());
   }
   committed();
-  return storedScenes;
+  if (savedListener_) savedListener_(scriptId, content);
+  return Json{{"scriptId", scriptId}, {"savedAt", now}, {"scenes", std::move(storedScenes)}};
 }
 
 }  // namespace varlune::app

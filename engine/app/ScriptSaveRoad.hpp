@@ -57,8 +57,19 @@ class ScriptSaveRoad {
   // for text that is not a readable document (nothing is stored then).
   Result<Json> saveContent(const std::string& scriptId, const std::string& content);
 
-  // Stores the scenes of a reorder (fields of sceneRecordFields) in one transaction; answers the stored records.
-  Result<Json> saveReorderedScenes(const std::string& scriptId, const Json& scenes);
+  // Stores a scene reorder as one step: the moved text, the scene records in their new order (fields of
+  // sceneRecordFields) and the outlines' new `documentOrder` ({id, documentOrder}; unknown outlines are passed over),
+  // without recomputing the derived records: the moved records keep their ids, colours and notes. Answers
+  // {scriptId, savedAt, scenes} with the stored scene records. On any failure nothing is stored.
+  Result<Json> saveReorderedScenes(const std::string& scriptId, const std::string& content, const Json& scenes,
+                                   const Json& outlines);
+
+  // A note and its marks as one step: the text (with the note's comment runs added, recoloured or removed) saved as
+  // saveContent saves it, and in the same transaction the note record put (`note`: the whole record, merged over the
+  // stored one; it must belong to the script) or removed (`removeNoteId`). Answers as saveContent; on any failure
+  // neither the text nor the note is stored.
+  Result<Json> saveContentWithNote(const std::string& scriptId, const std::string& content, const Json& note,
+                                   const std::string& removeNoteId);
 
   // The pieces, for a caller that creates a script and its content in a transaction of its own.
   Result<PreparedContent> prepare(const std::string& scriptId, const std::string& content);
@@ -71,6 +82,10 @@ class ScriptSaveRoad {
   void committed();
 
  private:
+  // Sets the stored content on `script` and writes it (inside the caller's transaction).
+  void writeContent(store::Writer& writer, const store::StoredContent& stored, Json script, std::int64_t nowMs,
+                    std::vector<QueuedChange>& changes);
+
   store::RecordStore& records_;
   store::ContentManager& contents_;
   EventSink& events_;

@@ -30,9 +30,13 @@ class RecordingEvents final : public EventSink {
 };
 
 // A stored document from (script type, text) paragraphs.
+// Script paragraphs by element type; "outline:N" makes an outline paragraph of level N.
 inline std::string documentOf(const std::vector<std::pair<std::string, std::string>>& paragraphs) {
   document::Document document;
-  for (const auto& [type, text] : paragraphs) document.blocks.push_back(document::makeScriptParagraph(type, text));
+  for (const auto& [type, text] : paragraphs) {
+    document.blocks.push_back(type.rfind("outline:", 0) == 0 ? document::makeOutline(std::stoi(type.substr(8)), text)
+                                                            : document::makeScriptParagraph(type, text));
+  }
   return document::writeDocument(document);
 }
 

@@ -108,10 +108,15 @@ TEST_F(SaveRoadTest, RewritesOnlyWhatChanged) {
   EXPECT_EQ(changes.items[0].collection, "scripts");
 }
 
-TEST_F(SaveRoadTest, StoresAReorderOfScenesInOneGo) {
-  auto saved = save(kPilot);
+TEST_F(SaveRoadTest, StoresAReorderAsOneStepOfTextAndRecords) {
+  const std::string withOutline = documentOf({{"heading", "INT. KITCHEN - NIGHT"},
+                                              {"outline:1", "ACT ONE"},
+                                              {"heading", "EXT. GARDEN - DAY"},
+                                              {"action", "Rain on the roses."}});
+  auto saved = save(withOutline);
   ASSERT_TRUE(saved.success()) << saved.error();
   Json scenes = saved.value()["entities"]["scenes"];
+  const std::string outlineId = saved.value()["entities"]["outlines"][0]["id"];
   ASSERT_TRUE(services->store.accessors.updateSceneColor(scenes[0]["id"], "teal"));
   std::swap(scenes[0], scenes[1]);
   for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -119,9 +124,15 @@ TEST_F(SaveRoadTest, StoresAReorderOfScenesInOneGo) {
     scenes[i]["number"] = static_cast<int>(i + 1);
   }
   scenes[0]["scriptId"] = "script-other";  // the scene stays with the script it is stored for
-  auto reordered = services->saveRoad.saveReorderedScenes("script-1", scenes);
+  const std::string moved = documentOf({{"heading", "EXT. GARDEN - DAY"},
+                                        {"action", "Rain on the roses."},
+                                        {"heading", "INT. KITCHEN - NIGHT"},
+                                        {"outline:1", "ACT ONE"}});
+  const Json outlines = Json::array({{{"id", outlineId}, {"documentOrder", 2}}, {{"id", "outline-404"}, {"documentOrder", 0}}});
+  auto reordered = services->saveRoad.saveReorderedScenes("script-1", moved, scenes, outlines);
   ASSERT_TRUE(reordered.success()) << reordered.error();
 
+  EXPECT_EQ(storedContent(), moved);
   const Json garden = database->get(Collection::Scenes, scenes[0]["id"].get<std::string>()).value().value();
   const Json kitchen = database->get(Collection::Scenes, scenes[1]["id"].get<std::string>()).value().value();
   EXPECT_EQ(garden["documentOrder"], 0);
@@ -129,7 +140,84 @@ TEST_F(SaveRoadTest, StoresAReorderOfScenesInOneGo) {
   EXPECT_FALSE(garden.contains("characters")) << "only the scene record's own fields are stored";
   EXPECT_EQ(kitchen["number"], 2);
   EXPECT_EQ(kitchen["color"], "teal");
-  EXPECT_EQ(services->saveRoad.saveReorderedScenes("script-404", scenes).error(), "Script not found");
+  EXPECT_EQ(database->get(Collection::Outlines, outlineId).value().value()["documentOrder"], 2);
+  EXPECT_FALSE(database->get(Collection::Outlines, "outline-404").value().has_value());
+
+  // A later edit recomputes from the moved text and keeps every record where the reorder put it.
+  auto edited = save(documentOf({{"heading", "EXT. GARDEN - DAY"},
+                                 {"action", "Rain on the roses, harder."},
+                                 {"heading", "INT. KITCHEN - NIGHT"},
+                                 {"outline:1", "ACT ONE"}}));
+  ASSERT_TRUE(edited.success()) << edited.error();
+  EXPECT_EQ(edited.value()["entities"]["scenes"][1]["id"], kitchen["id"]);
+  EXPECT_EQ(edited.value()["entities"]["scenes"][1]["color"], "teal");
+  EXPECT_EQ(edited.value()["entities"]["outlines"][0]["id"], outlineId);
+
+  // Nothing of a failed reorder is stored: neither the text nor the records.
+  const struct {
+    const char* scriptId;
+    std::string content;
+    Json scenes;
+    const char* error;
+  } refused[] = {
+      {"script-404", moved, scenes, "Script not found"},
+      {"script-1", "{\"root\": ", scenes, "The document could not be read"},
+      {"script-1", withOutline, Json::array({{{"number", 1}}}), "every scene needs a string id"},
+  };
+  const std::string before = storedContent();
+  for (const auto& c : refused) {
+    auto failed = services->saveRoad.saveReorderedScenes(c.scriptId, c.content, c.scenes, Json::array());
+    ASSERT_FALSE(failed.success()) << c.error;
+    EXPECT_NE(failed.error().find(c.error), std::string::npos) << failed.error();
+  }
+  EXPECT_EQ(storedContent(), before);
+}
+
+TEST_F(SaveRoadTest, ScenesKeepTheirRecordsWhenMovedRetitledOrJoinedByANewSceneAbove) {
+  auto first = save(documentOf({{"heading", "INT. KITCHEN - NIGHT"},
+                                {"heading", "EXT. GARDEN - DAY"},
+                                {"heading", "INT. KITCHEN - NIGHT"}}));
+  ASSERT_TRUE(first.success()) << first.error();
+  const Json scenes = first.value()["entities"]["scenes"];
+  const std::vector<std::string> ids{scenes[0]["id"], scenes[1]["id"], scenes[2]["id"]};
+  ASSERT_TRUE(services->store.accessors.updateSceneColor(ids[0], "red"));
+  ASSERT_TRUE(services->store.accessors.updateSceneColor(ids[1], "green"));
+  ASSERT_TRUE(services->store.accessors.updateSceneColor(ids[2], "blue"));
+
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> blocks;
+    std::vector<std::string> colours;  // of the computed scenes in document order; "" for none
+  } steps[] = {
+      {"a scene inserted above",
+       {{"heading", "EXT. ROAD - DAY"}, {"heading", "INT. KITCHEN - NIGHT"}, {"heading", "EXT. GARDEN - DAY"},
+        {"heading", "INT. KITCHEN - NIGHT"}},
+       {"", "red", "green", "blue"}},
+      {"a heading retitled",
+       {{"heading", "EXT. ROAD - DAY"}, {"heading", "INT. KITCHEN - NIGHT"}, {"heading", "EXT. GARDEN - NIGHT"},
+        {"heading", "INT. KITCHEN - NIGHT"}},
+       {"", "red", "green", "blue"}},
+      {"a scene moved by typing (cut and paste)",
+       {{"heading", "EXT. GARDEN - NIGHT"}, {"heading", "EXT. ROAD - DAY"}, {"heading", "INT. KITCHEN - NIGHT"},
+        {"heading", "INT. KITCHEN - NIGHT"}},
+       {"green", "", "red", "blue"}},
+      {"the first scene deleted",
+       {{"heading", "EXT. ROAD - DAY"}, {"heading", "INT. KITCHEN - NIGHT"}, {"heading", "INT. KITCHEN - NIGHT"}},
+       {"", "red", "blue"}},
+  };
+  for (const auto& step : steps) {
+    auto saved = save(documentOf(step.blocks));
+    ASSERT_TRUE(saved.success()) << saved.error();
+    const Json& computed = saved.value()["entities"]["scenes"];
+    ASSERT_EQ(computed.size(), step.colours.size()) << step.what;
+    std::set<std::string> distinct;
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+      EXPECT_EQ(computed[i].value("color", std::string()), step.colours[i]) << step.what << ", scene " << i + 1;
+      distinct.insert(computed[i]["id"].get<std::string>());
+    }
+    EXPECT_EQ(distinct.size(), computed.size()) << step.what << ": every scene has its own id";
+    EXPECT_EQ(titlesOf(Collection::Scenes, "script-1").size(), computed.size()) << step.what;
+  }
 }
 
 TEST_F(SaveRoadTest, RefusesWhatItCannotStoreAndChangesNothing) {
@@ -179,6 +267,56 @@ TEST_F(SaveRoadTest, MovesEachNoteToTheSceneItsMarkedTextNowStandsIn) {
   EXPECT_EQ(saved.value()["reassignedNotes"], Json::array({{{"id", "note-1"}, {"sceneId", garden}}}));
   EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["sceneId"], garden);
   EXPECT_EQ(database->get(Collection::Notes, "note-2").value().value()["sceneId"], "scene-old");
+}
+
+TEST_F(SaveRoadTest, StoresANoteWithItsMarksAsOneStep) {
+  ASSERT_TRUE(save(kPilot).success());
+  document::Document document;
+  document.blocks.push_back(document::makeScriptParagraph("heading", "INT. KITCHEN - NIGHT"));
+  document::Block marked = document::makeScriptParagraph("action");
+  marked.runs.push_back(document::makeComment("The kettle whistles.", "comment-1"));
+  document.blocks.push_back(marked);
+  const std::string withMark = document::writeDocument(document);
+  const Json note{{"id", "note-1"},        {"scriptId", "script-1"}, {"content", "Louder?"},
+                  {"color", "yellow"},     {"inlineMarkId", "comment-1"}, {"createdBy", "user-1"},
+                  {"createdByName", "Me"}, {"createdAt", 1},         {"updatedAt", 1}};
+
+  Json elsewhere = note;
+  elsewhere["scriptId"] = "script-404";
+  // A failure stores neither the text nor the note.
+  const struct {
+    const char* scriptId;
+    std::string content;
+    Json note;
+    const char* error;
+  } refused[] = {
+      {"script-1", "{\"root\": ", note, "The document could not be read"},
+      {"script-404", withMark, elsewhere, "Script not found"},
+      {"script-1", withMark, Json{{"id", "note-1"}}, "A note needs"},
+  };
+  for (const auto& c : refused) {
+    auto failed = services->saveRoad.saveContentWithNote(c.scriptId, c.content, c.note, "");
+    ASSERT_FALSE(failed.success()) << c.error;
+    EXPECT_NE(failed.error().find(c.error), std::string::npos) << failed.error();
+  }
+  EXPECT_EQ(storedContent(), kPilot);
+  EXPECT_FALSE(database->get(Collection::Notes, "note-1").value().has_value());
+
+  auto saved = services->saveRoad.saveContentWithNote("script-1", withMark, note, "");
+  ASSERT_TRUE(saved.success()) << saved.error();
+  EXPECT_EQ(storedContent(), withMark);
+  const Json stored = database->get(Collection::Notes, "note-1").value().value();
+  EXPECT_EQ(stored["content"], "Louder?");
+  EXPECT_EQ(stored["sceneId"], saved.value()["entities"]["scenes"][0]["id"]) << "the new note is filed under its scene";
+
+  // Recolouring merges over the stored record; deleting removes it with its marks.
+  ASSERT_TRUE(services->saveRoad.saveContentWithNote("script-1", withMark, Json{{"id", "note-1"}, {"inlineMarkId", "comment-1"}, {"color", "red"}}, "").success());
+  EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["content"], "Louder?");
+  EXPECT_EQ(database->get(Collection::Notes, "note-1").value().value()["color"], "red");
+  EXPECT_FALSE(services->saveRoad.saveContentWithNote("script-1", kPilot, Json(), "note-404").success());
+  ASSERT_TRUE(services->saveRoad.saveContentWithNote("script-1", kPilot, Json(), "note-1").success());
+  EXPECT_FALSE(database->get(Collection::Notes, "note-1").value().has_value());
+  EXPECT_EQ(storedContent(), kPilot);
 }
 
 // The fault layer registers itself on first use, before the database is opened over it.

@@ -1,6 +1,6 @@
 // `identity.*`, `workspace.*`, `projects.loadTree` and the script calls of the open workspace (`scripts.load`, the
-// save road `scripts.saveContent`, `scripts.saveCursor`, `scripts.saveTitlePage`, `scenes.saveReordered`): each
-// translates one call into one application service.
+// save road `scripts.saveContent`, `scripts.saveCursor`, `scripts.saveTitlePage`, `scenes.saveReordered`, `notes.saveWithContent`):
+// each translates one call into one application service.
 #include "engine/app/EditorSaves.hpp"
 #include "engine/bridge/RegisterMethods.hpp"
 #include "engine/bridge/areas/WithData.hpp"
@@ -44,9 +44,25 @@ void registerWorkspaceMethods(MethodTable& table, app::AppServices& services) {
                 withData(services, [](app::DataServices& s, const Json& p) {
                   return s.edits.saveTitlePage(text(p, "scriptId"), p["titlePage"]);
                 }));
-  table.addSync("scenes.saveReordered", {{"scriptId", ParamType::String}, {"scenes", ParamType::Array}},
+  table.addSync("notes.saveWithContent",
+                {{"scriptId", ParamType::String},
+                 {"content", ParamType::String},
+                 {"note", ParamType::Object, false, true},
+                 {"removeNoteId", ParamType::String, false}},
                 withData(services, [](app::DataServices& s, const Json& p) {
-                  return s.saveRoad.saveReorderedScenes(text(p, "scriptId"), p["scenes"]);
+                  const Json note = p.contains("note") ? p["note"] : Json();
+                  const std::string removeNoteId = p.contains("removeNoteId") ? text(p, "removeNoteId") : std::string();
+                  return app::saveEditorNote(s, text(p, "scriptId"), p["content"].get_ref<const std::string&>(), note,
+                                             removeNoteId);
+                }));
+  table.addSync("scenes.saveReordered",
+                {{"scriptId", ParamType::String},
+                 {"content", ParamType::String},
+                 {"scenes", ParamType::Array},
+                 {"outlines", ParamType::Array}},
+                withData(services, [](app::DataServices& s, const Json& p) {
+                  return app::saveEditorReorder(s, text(p, "scriptId"), p["content"].get_ref<const std::string&>(),
+                                                p["scenes"], p["outlines"]);
                 }));
 }
 

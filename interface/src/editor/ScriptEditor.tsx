@@ -29,6 +29,8 @@ export interface ScriptEditorProps {
   readonly outlinesVisible?: boolean;
   /** Comment runs are highlighted only while commenting mode is on. */
   readonly commentingMode?: boolean;
+  /** Every paragraph but the caret's is dimmed while focus mode is on. */
+  readonly focusMode?: boolean;
   readonly onOutlineCreated?: () => void;
   readonly onEscape?: () => void;
   /** Told why the content could not be loaded (the editor is then read-only). */
@@ -61,6 +63,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
     'script-editor',
     props.outlinesVisible === false ? 'script-editor--outlines-hidden' : '',
     props.commentingMode === true ? 'script-editor--commenting' : '',
+    props.focusMode === true ? 'script-editor--focus' : '',
   ]
     .filter((name) => name !== '')
     .join(' ');

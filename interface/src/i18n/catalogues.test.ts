@@ -43,6 +43,7 @@ const SAME_EVERYWHERE = new Set([
 
 const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ru: [
+    'editor.notes.ctrlEnter',
     'feedback.emailPlaceholder',
     'modals.auth.signIn.emailPlaceholder',
     'modals.auth.signUp.emailPlaceholder',
@@ -57,6 +58,10 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.autoSaveBadge',
   ],
   fr: [
+    'sceneSidebar.colors.orange',
+    'sceneSidebar.colors.cyan',
+    'sceneSidebar.colors.indigo',
+    'sceneSidebar.colors.violet',
     'feedback.types.suggestion',
     'feedback.messageLabel',
     'mainSidebar.publicSection',
@@ -86,6 +91,11 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.autoSaveBadge',
   ],
   de: [
+    'sceneSidebar.colors.neutral',
+    'sceneSidebar.colors.orange',
+    'sceneSidebar.colors.cyan',
+    'sceneSidebar.colors.indigo',
+    'sceneSidebar.colors.pink',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.userMenu.syncStatus.offline',
@@ -104,6 +114,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.dialogs.renameVersion.label',
   ],
   pt: [
+    'editor.notes.ctrlEnter',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.syncQueue.recordId',
@@ -112,8 +123,8 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.editor.title',
     'settings.backup.title',
   ],
-  tr: [],
-  zh: [],
+  tr: ['editor.notes.ctrlEnter'],
+  zh: ['editor.notes.ctrlEnter'],
 };
 
 const PLACEHOLDER = /\{\{?\s*\w+\s*\}?\}|%[sd]|<\/?\w+>/g;

@@ -14,6 +14,16 @@ export interface RecordWithId {
   [field: string]: unknown;
 }
 
+/**
+ * A requested move of a scene (positions among the scenes, from 0). `onSettled` hears whether the move was applied
+ * and stored, so the list that showed it early can go back when it was not.
+ */
+export interface SceneReorderRequest {
+  fromIndex: number;
+  toIndex: number;
+  onSettled?: (applied: boolean) => void;
+}
+
 export interface FloatingCommentInput {
   isOpen: boolean;
   position: { x: number; y: number } | null;
@@ -45,7 +55,7 @@ export interface ScriptState {
   characters: EntityEntry[];
   locations: EntityEntry[];
   props: EntityEntry[];
-  pendingSceneReorder: unknown;
+  pendingSceneReorder: SceneReorderRequest | null;
   pendingSidebarReorder: unknown;
   targetSceneIdToScroll: string | null;
   activeSceneId: string | null;

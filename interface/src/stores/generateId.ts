@@ -4,7 +4,7 @@ export function generateId(prefix: string): string {
   return `${prefix}-${randomUuid().slice(0, 12)}`;
 }
 
-function randomUuid(): string {
+export function randomUuid(): string {
   if (typeof crypto.randomUUID === 'function') return crypto.randomUUID();
   // Pages outside a secure context have no randomUUID; build the same form from random bytes.
   const bytes = crypto.getRandomValues(new Uint8Array(16));

@@ -11,8 +11,19 @@
 //    writer sees the failure once per streak, and the save state says "error" until a save succeeds.
 // 4. Derived lists older than ones already applied for the same script (a late event) are ignored.
 // 5. A script open read-only (its stored text cannot be read) is never saved over.
+// 6. A scene reorder is one save of its own (text and records together, no recomputation) that takes its turn in the
+//    same line: it replaces the text waiting before it (it holds that text too) and runs before text typed after it.
+//    It is not retried: the editor puts the scenes back and tells the writer.
 import { CONFIG } from '../config/configuration';
-import type { RecoveredScript, ScriptSaved, SupersededSave } from '../engine/api';
+import type {
+  NoteRecord,
+  RecoveredScript,
+  ReorderedOutline,
+  ReorderedScene,
+  ReorderSaved,
+  ScriptSaved,
+  SupersededSave,
+} from '../engine/api';
 import { subscribeTo } from '../engine/api';
 import type { DerivedEntities, EntityEntry, OutlineEntry, SceneEntry } from './projectTreeTypes';
 import { useProjectsStore } from './ProjectsStore';
@@ -25,8 +36,24 @@ export interface ContentSave {
   readonly content: string;
 }
 
+/** A scene reorder on its way: the moved text and the records in their new order. */
+export interface SceneReorderSave {
+  readonly scriptId: string;
+  readonly content: string;
+  readonly scenes: ReorderedScene[];
+  readonly outlines: ReorderedOutline[];
+}
+
+/**
+ * A save that carries records with its text (a scene reorder, a note with its marks): one engine call, run in its turn.
+ * Resolves with whether it was stored.
+ */
+type QueuedStep = () => Promise<void>;
+
 interface ScriptSaveState {
   pending: string | null;
+  /** Steps (reorders, notes) waiting for their turn, oldest first; each runs before `pending`, which is newer. */
+  reorders: QueuedStep[];
   /** The editor holds changes it has not handed over yet (waiting for the pause). */
   editorPending: boolean;
   running: boolean;
@@ -75,7 +102,7 @@ export function reportSaveFailure(scriptId: string, error: unknown): void {
 function stateOf(scriptId: string): ScriptSaveState {
   let state = states.get(scriptId);
   if (state === undefined) {
-    state = { pending: null, editorPending: false, running: false, retryTimer: null, failures: 0, lastAppliedAt: 0, waiters: [] };
+    state = { pending: null, reorders: [], editorPending: false, running: false, retryTimer: null, failures: 0, lastAppliedAt: 0, waiters: [] };
     states.set(scriptId, state);
   }
   return state;
@@ -154,6 +181,11 @@ export function applySavedEntities(saved: ScriptSaved): void {
   if (isActive(saved.scriptId)) {
     const store = useScriptStore.getState();
     store.setDerivedLists(entities);
+    // Notes follow their marked text into the scene it now stands in.
+    if (saved.reassignedNotes.length > 0) {
+      const moved = new Map(saved.reassignedNotes.map((note) => [note.id, note.sceneId]));
+      store.setNotes(store.notes.map((note) => (moved.has(note.id) ? { ...note, sceneId: moved.get(note.id) } : note)));
+    }
     console.info('[Script Integration] Updated stores with calculated entities:', {
       scenes: entities.scenes.length,
       outlines: entities.outlines.length,
@@ -165,9 +197,56 @@ export function applySavedEntities(saved: ScriptSaved): void {
   useProjectsStore.getState().updateScriptEntities(saved.scriptId, entities);
 }
 
+/** Hands a reorder to the engine; true when stored. A failure is logged and not retried. */
+async function runReorder(
+  scriptId: string,
+  state: ScriptSaveState,
+  save: SceneReorderSave,
+  done: (stored: boolean) => void,
+): Promise<void> {
+  try {
+    const saved: ReorderSaved = await workspaceApi().scenes.saveReordered({
+      scriptId,
+      content: save.content,
+      scenes: save.scenes,
+      outlines: save.outlines,
+    });
+    if ('superseded' in saved) notifySuperseded(saved);
+    else if ('entities' in saved) {
+      applySavedEntities(saved);
+      if (saved.recovered !== undefined) notifyRecovered(saved.recovered);
+    } else {
+      state.lastAppliedAt = Math.max(state.lastAppliedAt, saved.savedAt);
+      if (isActive(scriptId)) {
+        const store = useScriptStore.getState();
+        useProjectsStore.getState().updateScriptEntities(scriptId, {
+          scenes: store.scenes,
+          outlines: store.outlines,
+          characters: store.characters,
+          locations: store.locations,
+          props: store.props,
+        });
+      }
+    }
+    done(true);
+  } catch (error) {
+    console.error('[Script Integration] Error saving reordered scenes:', error);
+    done(false);
+  }
+}
+
 async function runSaves(scriptId: string): Promise<void> {
   const state = stateOf(scriptId);
   if (state.running) return;
+  while (state.reorders.length > 0) {
+    const step = state.reorders.shift() as QueuedStep;
+    state.running = true;
+    showStatus(scriptId);
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(true);
+    await step();
+    state.running = false;
+    if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
+  }
   while (state.pending !== null) {
     const content = state.pending;
     state.pending = null;
@@ -196,6 +275,11 @@ async function runSaves(scriptId: string): Promise<void> {
       if (state.failures === 1) notifyFailure(scriptId, error);
       state.running = false;
       if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
+      if (state.reorders.length > 0) {
+        // A reorder waits for no retry: it holds the newest text.
+        void runSaves(scriptId);
+        return;
+      }
       scheduleRetry(scriptId);
       showStatus(scriptId);
       settle(state);
@@ -203,9 +287,66 @@ async function runSaves(scriptId: string): Promise<void> {
     }
     state.running = false;
     if (isActive(scriptId)) useScriptStore.getState().setIsSavingScript(false);
+    if (state.reorders.length > 0) {
+      void runSaves(scriptId);
+      return;
+    }
   }
   showStatus(scriptId);
   settle(state);
+}
+
+/**
+ * Stores a scene reorder (`saveReorderedScenes`): the moved text with the scene and outline records, in one engine
+ * call, in its turn among the script's saves. Resolves true once stored, false when the engine refused it (nothing
+ * of it was stored then).
+ */
+export function saveSceneReorder(save: SceneReorderSave): Promise<boolean> {
+  const state = stateOf(save.scriptId);
+  return queueStep(save.scriptId, save.content, (done) => runReorder(save.scriptId, state, save, done));
+}
+
+/** A note with its marks: the text and the note record in one engine call (see `notes.saveWithContent`). */
+export interface NoteSave {
+  readonly scriptId: string;
+  readonly content: string;
+  readonly note?: NoteRecord;
+  readonly removeNoteId?: string;
+}
+
+/** Stores a note with its marks in its turn among the script's saves; true once stored, false when refused. */
+export function saveNoteWithContent(save: NoteSave): Promise<boolean> {
+  return queueStep(save.scriptId, save.content, async (done) => {
+    try {
+      const saved = await workspaceApi().notes.saveWithContent({
+        scriptId: save.scriptId,
+        content: save.content,
+        ...(save.note === undefined ? {} : { note: save.note }),
+        ...(save.removeNoteId === undefined ? {} : { removeNoteId: save.removeNoteId }),
+      });
+      if ('superseded' in saved) notifySuperseded(saved);
+      else applySavedEntities(saved);
+      done(true);
+    } catch (error) {
+      console.error('Error saving comment:', error);
+      done(false);
+    }
+  });
+}
+
+function queueStep(scriptId: string, content: string, run: (done: (stored: boolean) => void) => Promise<void>): Promise<boolean> {
+  const state = stateOf(scriptId);
+  // The reorder's text includes whatever was waiting: that older text must not land after it.
+  state.pending = null;
+  if (state.retryTimer !== null) {
+    clearTimeout(state.retryTimer);
+    state.retryTimer = null;
+  }
+  state.failures = 0;
+  if (isActive(scriptId)) useScriptStore.getState().setEditorContent(content);
+  const stored = new Promise<boolean>((resolve) => state.reorders.push(() => run(resolve)));
+  void runSaves(scriptId);
+  return stored;
 }
 
 function scheduleRetry(scriptId: string): void {
@@ -268,7 +409,10 @@ export async function flushContentSaves(): Promise<void> {
 /** Resolves once the script has no save running or waiting (or its last attempt failed): reads then see its text. */
 export function saveSettled(scriptId: string): Promise<void> {
   const state = states.get(scriptId);
-  if (state === undefined || (!state.running && (state.pending === null || state.failures > 0))) {
+  if (
+    state === undefined ||
+    (!state.running && state.reorders.length === 0 && (state.pending === null || state.failures > 0))
+  ) {
     return Promise.resolve();
   }
   return new Promise((resolve) => state.waiters.push(resolve));
@@ -281,7 +425,7 @@ export function contentSaveFailed(scriptId: string): boolean {
 
 /** True while some script has text that is not stored yet. */
 export function hasUnsavedContent(): boolean {
-  return [...states.values()].some((state) => state.pending !== null || state.running);
+  return [...states.values()].some((state) => state.pending !== null || state.running || state.reorders.length > 0);
 }
 
 /** Stores the selection of a script (`onCursorPositionChange`). */

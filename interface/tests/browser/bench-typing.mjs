@@ -2,8 +2,9 @@
 // frame after it), measured inside the page with performance.now(), on a generated screenplay (300 pages unless
 // BENCH_PAGES says otherwise) in Chromium, with the whole workspace mounted: both sidebars with the project tree and
 // the script's scene list, the toolbars and the title page. Prints the median and spread for plain characters and
-// for Enter (the element flow's busiest key), then, in the same run, with the page bands drawn and in a character
-// cue whose suggestion list opens and closes on every key (beside the figure without them).
+// for Enter (the element flow's busiest key), the same for characters with focus mode and commenting mode on, the
+// longest frame while a save's scenes are drawn in the scene sidebar, then, in the same run, with the page bands
+// drawn and in a character cue whose suggestion list opens and closes on every key (beside the figure without them).
 import { startSession, CONTENT, loadDocument } from './editorPage.mjs';
 import { generatedScreenplay } from './generatedScreenplay.mjs';
 
@@ -33,6 +34,34 @@ async function measure(page, key) {
   });
 }
 
+/** The longest frame from a key press until its save has come back and been drawn, over a few saves. */
+async function saveFrames(page) {
+  const longest = [];
+  for (let round = 0; round < 5; round += 1) {
+    await page.evaluate(() => {
+      window.__frames = { longest: 0, last: performance.now(), running: true };
+      const tick = () => {
+        const now = performance.now();
+        window.__frames.longest = Math.max(window.__frames.longest, now - window.__frames.last);
+        window.__frames.last = now;
+        if (window.__frames.running) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    await page.keyboard.press('z');
+    const status = (value) =>
+      page.waitForFunction((wanted) => document.querySelector('[data-save-status]')?.getAttribute('data-save-status') === wanted, value, { timeout: 30000 });
+    await status('saving');
+    await status('saved');
+    await page.waitForTimeout(200);
+    longest.push(await page.evaluate(() => {
+      window.__frames.running = false;
+      return window.__frames.longest;
+    }));
+  }
+  return longest;
+}
+
 const session = await startSession();
 try {
   const page = await session.openEditor();
@@ -53,11 +82,11 @@ try {
   // Measure with all of it on screen, as a writer works.
   await page.keyboard.press('x');
   await page
-    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] li').length > 10, undefined, {
+    .waitForFunction(() => document.querySelectorAll('[data-testid="secondary-sidebar"] .scene-item').length > 10, undefined, {
       timeout: 30000,
     })
     .catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
-  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
+  const sceneItems = await page.locator('[data-testid="secondary-sidebar"] .scene-item').count();
   const panels = await page.locator('[data-panel]').count();
 
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
@@ -69,6 +98,19 @@ try {
     await measure(page, 'y');
   }
 
+  // Drawing the scene list after a save: the longest frame from a key press until its save has come back and the
+  // list is drawn (the save delay included, so the key press and the list's redraw are both inside).
+  const listFrames = await saveFrames(page);
+
+  // Characters again with focus mode and commenting mode on, in the same run.
+  await page.keyboard.press('Control+Alt+Shift+F');
+  await page.keyboard.press('Control+Alt+Shift+M');
+  for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
+  const modesOn = [];
+  for (let press = 0; press < PRESSES; press += 1) modesOn.push(await measure(page, 'x'));
+  await page.keyboard.press('Control+Alt+Shift+F');
+  await page.keyboard.press('Control+Alt+Shift+M');
+
   // The same keys with both sidebars hidden ("Editor Only"), in the same run: what the workspace around the editor
   // adds to a key press.
   await page.getByTestId('layout-menu').click();
@@ -78,6 +120,7 @@ try {
   for (let warmUp = 0; warmUp < 5; warmUp += 1) await measure(page, 'x');
   const editorOnly = [];
   for (let press = 0; press < PRESSES; press += 1) editorOnly.push(await measure(page, 'x'));
+  const editorOnlySaveFrames = await saveFrames(page);
 
   // The page bands on (recounted and re-measured after every key), then a cue whose suggestion list opens with
   // each letter and closes with each Backspace. Builds without these parts skip them.
@@ -141,6 +184,9 @@ try {
     console.log(`[bench:typing] frame callbacks per key, with bands: ${summary(withBands.map((s) => s.work))}`);
     console.log(`[bench:typing] cue with suggestions, to next frame: ${summary(inCue.map((s) => s.frame))}`);
   }
+  console.log(`[bench:typing] focus + commenting mode, character to next frame: ${summary(modesOn.map((s) => s.frame))}`);
+  console.log(`[bench:typing] longest frame while a save's scenes are drawn: ${summary(listFrames)}`);
+  console.log(`[bench:typing] the same with the scene sidebar hidden (Editor Only): ${summary(editorOnlySaveFrames)}`);
 } finally {
   await session.close();
 }

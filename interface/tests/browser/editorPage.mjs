@@ -23,13 +23,14 @@ let scriptsMade = 0;
  * Stores a new, empty script in a project of the test user's and makes it the script the workspace reopens, so the
  * next page opens the editor on one empty action paragraph (the real start-up road, no shortcut).
  */
-async function prepareEmptyScript(server) {
+async function prepareEmptyScript(server, content) {
   const { userId } = await engineCall(server, 'identity.anonymousUserId');
   const projectId = 'project-browser-tests';
   await engineCall(server, 'projects.save', { fields: { id: projectId, name: 'Browser tests', isPrivate: true, userId } });
   scriptsMade += 1;
   const scriptId = `script-test-${process.pid}-${scriptsMade}`;
   await engineCall(server, 'scripts.save', { fields: { id: scriptId, title: `Test ${scriptsMade}`, projectId } });
+  if (content !== undefined) await engineCall(server, 'scripts.saveContent', { scriptId, content });
   const preferences = (await engineCall(server, 'userPreferences.load', { userId })) ?? {};
   const { syncStatus, localModifiedAt, remoteModifiedAt, ...fields } = preferences;
   await engineCall(server, 'userPreferences.save', {
@@ -45,17 +46,21 @@ export async function startSession() {
   return {
     server,
     browser,
-    /** A page with the workspace open on a new, empty script. */
-    async openEditor() {
+    /**
+     * A page with the workspace open on a new script: empty, or stored with `content` (a stored document, saved
+     * through the engine's save road first, so its scenes and outlines are there when the page opens).
+     */
+    async openEditor({ content, viewport } = {}) {
       if (!server.engine) {
         throw new Error('The editor opens on a stored script: build varlune-cli (the static server has no engine)');
       }
-      const scriptId = await prepareEmptyScript(server);
-      const page = await browser.newPage();
+      const scriptId = await prepareEmptyScript(server, content);
+      const page = await browser.newPage(viewport === undefined ? undefined : { viewport });
       page.on('pageerror', (error) => console.error('[page error]', error.message));
       await page.goto(`${server.url}/?test-hooks#token=${server.token}`);
       await page.waitForSelector(`.script-workspace[data-script-id="${scriptId}"] ${CONTENT} p`);
       await page.waitForFunction(() => window.__varluneEditor !== undefined);
+      page.scriptId = scriptId;
       return page;
     },
     async close() {

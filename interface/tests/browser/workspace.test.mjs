@@ -90,7 +90,7 @@ async function openScriptInTree(page, title) {
 describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not built' }, () => {
   it('opens the sample project with its nine scenes on a first start', async () => {
     const page = await openWorkspace();
-    await page.waitForFunction((count) => document.querySelectorAll('.scene-list__item').length === count, SAMPLE_SCENES);
+    await page.waitForFunction((count) => document.querySelectorAll('.scene-item').length === count, SAMPLE_SCENES);
     assert.equal(await page.title(), `${SAMPLE_TITLE} / Varlune`);
     // Without a saved caret the script opens at its top, with the caret in it.
     await page.waitForFunction(() => document.activeElement?.closest('.script-editor__content') !== null);
@@ -123,7 +123,7 @@ describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not bu
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
     // The derived scenes follow the save.
-    await page.waitForFunction((count) => document.querySelectorAll('.scene-list__item').length === count, SAMPLE_SCENES + 1);
+    await page.waitForFunction((count) => document.querySelectorAll('.scene-item').length === count, SAMPLE_SCENES + 1);
     await waitUntilSaved(page);
 
     await page.getByRole('button', { name: 'Expand title page' }).click();

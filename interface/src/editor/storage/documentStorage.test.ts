@@ -62,7 +62,6 @@ describe('loading and storing', () => {
     expect(saves).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(saves).toHaveLength(1);
-    expect(saves[0]?.recomputeEntities).toBe(true);
     expect(saves[0]?.storedDocument).toContain('"text":"AB"');
   });
 
@@ -101,12 +100,14 @@ describe('loading and storing', () => {
     typeText(editor, 'typed');
     typeText(editor, '-moved', SCENE_REORDER_TAG);
     vi.advanceTimersByTime(CONFIG.SAVE_MAX_WAIT_TIME * 2);
+    expect(saves).toEqual([]);
+    typeText(editor, '-after');
+    vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME);
     expect(saves).toHaveLength(1);
-    expect(saves[0]).toEqual(expect.objectContaining({ recomputeEntities: false }));
-    expect(saves[0]?.storedDocument).toContain('typed-moved');
+    expect(saves[0]?.storedDocument).toContain('typed-moved-after');
   });
 
-  it('ignores merged steps and selection moves, and hands a scene reorder over at once', () => {
+  it('ignores merged steps, selection moves and scene reorders (a reorder stores its own text)', () => {
     const { editor, saves } = setUp();
     loadScriptContent(editor, '');
     typeText(editor, 'x', MERGE_INTO_PREVIOUS_STEP_TAG);
@@ -114,7 +115,8 @@ describe('loading and storing', () => {
     vi.advanceTimersByTime(CONFIG.SAVE_DEBOUNCE_TIME * 2);
     expect(saves).toEqual([]);
     typeText(editor, 'y', SCENE_REORDER_TAG);
-    expect(saves).toEqual([expect.objectContaining({ scriptId: 'script-a', recomputeEntities: false })]);
+    vi.advanceTimersByTime(CONFIG.SAVE_MAX_WAIT_TIME * 2);
+    expect(saves).toEqual([]);
   });
 
   it('stores a pending save for its own script when the writer switches scripts', () => {

@@ -1,19 +1,28 @@
 // From committed change to storage. Every committed change is written as the stored document, except changes that
 // moved only the selection, changes merged into the previous undo step, loads, and the first change of a freshly
-// opened editor. A scene reorder is handed over at once without recomputing entities; any other change becomes the
-// pending save of its script, handed over with a request to recompute entities when SAVE_DEBOUNCE_TIME passes
-// without a further change, or at once when the writer switches scripts. The debounce alone would never save a writer
+// opened editor. A scene reorder and a note's change store themselves (the text with their records, in one step):
+// here they only drop the pending text, which they hold too. Any other change becomes the pending save of its script, handed over when
+// SAVE_DEBOUNCE_TIME passes without a further change, or at once when the writer switches scripts. The debounce alone would never save a writer
 // who keeps typing without a pause, so a pending save is also handed over once SAVE_MAX_WAIT_TIME has passed since
 // the first change it holds: a crash loses at most that much typing.
 import { type EditorState, type LexicalEditor } from 'lexical';
 import { CONFIG } from '../../config/configuration';
 import { writeStoredDocument } from '../../document/stored/writeStoredDocument';
-import { MERGE_INTO_PREVIOUS_STEP_TAG, SCENE_REORDER_TAG, SKIP_INITIAL_LOAD_TAG } from '../../document/updateTags';
+import {
+  COMMENT_COLOR_CHANGE_TAG,
+  COMMENT_DELETE_TAG,
+  COMMENT_INSERT_TAG,
+  MERGE_INTO_PREVIOUS_STEP_TAG,
+  SCENE_REORDER_TAG,
+  SKIP_INITIAL_LOAD_TAG,
+} from '../../document/updateTags';
+
+/** Changes that store themselves with the records they carry (a scene reorder, a note with its marks). */
+const SELF_STORING_TAGS = [SCENE_REORDER_TAG, COMMENT_INSERT_TAG, COMMENT_COLOR_CHANGE_TAG, COMMENT_DELETE_TAG];
 
 export interface DocumentSave {
   readonly scriptId: string;
   readonly storedDocument: string;
-  readonly recomputeEntities: boolean;
 }
 
 export interface DocumentStorage {
@@ -60,7 +69,7 @@ export function registerDocumentStorage(
     if (pending !== null) {
       const { scriptId: owner, editorState } = pending;
       pending = null;
-      store({ scriptId: owner, storedDocument: writeStoredDocument(editorState), recomputeEntities: true });
+      store({ scriptId: owner, storedDocument: writeStoredDocument(editorState) });
     }
   };
 
@@ -73,11 +82,10 @@ export function registerDocumentStorage(
     if (onlySelection || freshEditor || tags.has(MERGE_INTO_PREVIOUS_STEP_TAG) || tags.has(SKIP_INITIAL_LOAD_TAG)) {
       return;
     }
-    if (tags.has(SCENE_REORDER_TAG)) {
-      // The reorder holds the newest text: an older pending text must not overwrite it later.
+    if (SELF_STORING_TAGS.some((tag) => tags.has(tag))) {
+      // The change holds the newest text and stores it itself: an older pending text must not overwrite it later.
       pending = null;
       cancelTimers();
-      store({ scriptId, storedDocument: writeStoredDocument(editorState), recomputeEntities: false });
       return;
     }
     pending = { scriptId, editorState };

@@ -84,6 +84,7 @@ export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, Tr
 export type { LoadedScript, LoadedScene, ScriptSaved, SupersededSave, RecoveredScript, RestoreOutcome } from './scripts';
 export type { EnsureSampleProjectResult } from './workspace';
 export type { EngineVersion } from './engine';
+export type { ReorderedScene, ReorderedOutline, ReorderSaved, ReorderStored } from './scenes';
 export type { VersionSummary, VersionsChanged, RestoredVersion } from './versions';
 export type {
   BackupStatistics,

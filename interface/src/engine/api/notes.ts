@@ -1,5 +1,6 @@
 // `notes.*`: inline comments. The save road moves a note to another scene when its marked text moves.
 import { defineMethod, param } from './method';
+import type { ScriptSaved, SupersededSave } from './scripts';
 import type { Fields, NoteRecord } from './types';
 
 export const notesMethods = {
@@ -15,4 +16,17 @@ export const notesMethods = {
     param('color', 'string'),
   ]),
   delete: defineMethod<{ id: string }, boolean>('notes.delete', [param('id', 'string')]),
+  /**
+   * A note and its marks as one step: the text with the note's comment runs saved like an edit, and in the same
+   * transaction the note put (merged over the stored record) or removed. Nothing is stored when it fails.
+   */
+  saveWithContent: defineMethod<
+    { scriptId: string; content: string; note?: Fields<NoteRecord> | null; removeNoteId?: string },
+    ScriptSaved | SupersededSave
+  >('notes.saveWithContent', [
+    param('scriptId', 'string'),
+    param('content', 'string'),
+    param('note', 'object', { optional: true, nullable: true }),
+    param('removeNoteId', 'string', { optional: true }),
+  ]),
 };

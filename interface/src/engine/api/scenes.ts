@@ -1,6 +1,7 @@
 // `scenes.*`: a script's stored scenes. They are written by the save road; the writer changes only their colour
 // and, through the scene sidebar, their order.
 import { defineMethod, param } from './method';
+import type { ScriptSaved, SupersededSave } from './scripts';
 import type { SceneRecord } from './types';
 
 /** A scene as a reorder hands it in (the fields the scene record keeps). */
@@ -14,6 +15,25 @@ export interface ReorderedScene {
   characterIds: string[];
 }
 
+/** An outline's place after a reorder. */
+export interface ReorderedOutline {
+  id: string;
+  documentOrder: number;
+}
+
+/** A reorder stored as it was asked: the moved text with the scene records in their new order. */
+export interface ReorderStored {
+  scriptId: string;
+  savedAt: number;
+  scenes: SceneRecord[];
+}
+
+/**
+ * The answer of a reorder: stored as asked, or (for a script whose text could not be taken as it stood: replaced by a
+ * pull, deleted elsewhere) the answer of an ordinary content save of the moved text.
+ */
+export type ReorderSaved = ReorderStored | ScriptSaved | SupersededSave;
+
 export const scenesMethods = {
   load: defineMethod<{ scriptId: string }, SceneRecord[]>('scenes.load', [param('scriptId', 'string')]),
   /** An empty colour removes it. False when there is no such scene. */
@@ -21,9 +41,17 @@ export const scenesMethods = {
     param('id', 'string'),
     param('color', 'string'),
   ]),
-  /** Stores the scenes of a reorder in the scene sidebar, in one transaction. */
-  saveReordered: defineMethod<{ scriptId: string; scenes: ReorderedScene[] }, SceneRecord[]>('scenes.saveReordered', [
+  /**
+   * Stores a scene reorder as one step: the moved text, the scenes in their new order and the outlines' new places,
+   * without recomputing the derived records. Nothing is stored when it fails.
+   */
+  saveReordered: defineMethod<
+    { scriptId: string; content: string; scenes: ReorderedScene[]; outlines: ReorderedOutline[] },
+    ReorderSaved
+  >('scenes.saveReordered', [
     param('scriptId', 'string'),
+    param('content', 'string'),
     param('scenes', 'array'),
+    param('outlines', 'array'),
   ]),
 };

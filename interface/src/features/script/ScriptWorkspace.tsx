@@ -27,6 +27,7 @@ function ActiveScriptEditor({ scriptId }: { scriptId: string }): JSX.Element {
   const fontSize = useUIStore((state) => state.editorFontSize);
   const outlineVisible = useUIStore((state) => state.outlineVisible);
   const commenting = useUIStore((state) => state.commentingModeEnabled);
+  const focus = useUIStore((state) => state.focusModeEnabled);
   const editorPlugins = useShellSlots((state) => state.slots.editorPlugins);
   return (
     <ScriptEditor
@@ -35,6 +36,7 @@ function ActiveScriptEditor({ scriptId }: { scriptId: string }): JSX.Element {
       fontSize={fontSize}
       outlinesVisible={outlineVisible}
       commentingMode={commenting}
+      focusMode={focus}
       onOutlineCreated={() => useUIStore.getState().setOutlineVisible(true)}
       onEscape={() => useScriptStore.getState().setTitlePageCollapsed(true)}
       onUnreadable={(reason) => showUnreadableDocument(scriptId, reason)}
