@@ -76,7 +76,7 @@ describe('scripts in and out', { skip }, () => {
     assert.ok(expected.length > 10);
     assert.deepEqual(await headings(page), expected);
     // The scene list follows the new text.
-    await page.waitForFunction((count) => document.querySelectorAll('.scene-list__item').length === count, expected.length);
+    await page.waitForFunction((count) => document.querySelectorAll('.scene-item[data-scene-number]').length === count, expected.length);
 
     // One undo brings the earlier text back, and the replaced words are kept in the history too.
     await clickIntoEditor(page);
