@@ -52,6 +52,24 @@ void RegenerationContextAndReply(benchmark::State& state) {
 }
 BENCHMARK(RegenerationContextAndReply)->Unit(benchmark::kMillisecond);
 
+// The same on a tree already read (the editor's save road has read it moments before): context and reply alone.
+void ContextOfAReadTreeAndReply(benchmark::State& state) {
+  const document::Document document = document::readDocument(storedScript()).value();
+  for (auto _ : state) {
+    GenerationContext context = buildGenerationContext(document);
+    benchmark::DoNotOptimize(context);
+    auto lines = parseReply(reply());
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(ContextOfAReadTreeAndReply)->Unit(benchmark::kMillisecond);
+
+void NamesOfAReadTree(benchmark::State& state) {
+  const document::Document document = document::readDocument(storedScript()).value();
+  for (auto _ : state) benchmark::DoNotOptimize(scriptNames(document));
+}
+BENCHMARK(NamesOfAReadTree)->Unit(benchmark::kMillisecond);
+
 void ReadingTheStoredScript(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(document::readDocument(storedScript()));
 }
