@@ -41,8 +41,12 @@ const SAME_EVERYWHERE = new Set([
   'modals.auth.signUp.confirmPasswordPlaceholder',
 ]);
 
+// Key caps: these keyboards label the keys in English.
+const KEY_CAPS = ['modals.ai.hintEnter', 'modals.ai.hintShiftEnter'];
+
 const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ru: [
+    ...KEY_CAPS,
     'feedback.emailPlaceholder',
     'modals.auth.signIn.emailPlaceholder',
     'modals.auth.signUp.emailPlaceholder',
@@ -104,6 +108,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.dialogs.renameVersion.label',
   ],
   pt: [
+    ...KEY_CAPS,
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.syncQueue.recordId',
@@ -114,8 +119,8 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.shortcuts.categories.ui',
     'settings.shortcuts.actions.applyOutlineLevel3.label',
   ],
-  tr: [],
-  zh: [],
+  tr: KEY_CAPS,
+  zh: KEY_CAPS,
 };
 
 const PLACEHOLDER = /\{\{?\s*\w+\s*\}?\}|%[sd]|<\/?\w+>/g;

@@ -1,6 +1,8 @@
 // The scene sidebar's simple form: the open script's scenes, numbered, each a button that brings its heading into
 // view in the editor. The list follows every save (the derived scenes come back with it).
+import * as ContextMenu from '@radix-ui/react-context-menu';
 import type { JSX } from 'react';
+import { GenerateScenesButton, RegenerateSceneButton, RegenerateSceneMenuItem } from '../ai/entryPoints';
 import { useT } from '../../i18n';
 import { useScriptStore } from '../../stores/ScriptStore';
 import './workspace.css';
@@ -21,7 +23,9 @@ export function SceneListPanel(): JSX.Element {
       ) : (
         <ol className="scene-list__items">
           {ordered.map((scene) => (
-            <li key={scene.id}>
+            <ContextMenu.Root key={scene.id} modal={false}>
+              <ContextMenu.Trigger asChild>
+            <li className="scene-list__row">
               <button
                 type="button"
                 className={`scene-list__item${scene.id === activeSceneId ? ' scene-list__item--active' : ''}`}
@@ -31,10 +35,23 @@ export function SceneListPanel(): JSX.Element {
                 <span className="scene-list__number">{scene.number}</span>
                 <span className="scene-list__title">{scene.title || t('workspace.sceneList.untitled')}</span>
               </button>
+              <RegenerateSceneButton sceneId={scene.id} />
             </li>
+              </ContextMenu.Trigger>
+              <ContextMenu.Portal>
+                <ContextMenu.Content className="menu" collisionPadding={8}>
+                  <RegenerateSceneMenuItem sceneId={scene.id} />
+                </ContextMenu.Content>
+              </ContextMenu.Portal>
+            </ContextMenu.Root>
           ))}
         </ol>
       )}
+      {activeScriptId !== null ? (
+        <footer className="scene-list__footer">
+          <GenerateScenesButton />
+        </footer>
+      ) : null}
     </nav>
   );
 }
