@@ -8,7 +8,14 @@ import { toast } from '../../components/toast';
 import { useT } from '../../i18n';
 import { isAIBusy, useAIStore, useIsAIBusy } from '../../stores/AIStore';
 import { useScriptStore } from '../../stores/ScriptStore';
+import { useUIStore } from '../../stores/UIStore';
 import { SparkleIcon } from './aiIcons';
+
+// On a narrow window the scene list is a drawer over the script: it gives way, so the writer sees the dialog and then
+// the script where the answer lands.
+function closeSceneDrawer(): void {
+  useUIStore.getState().setMobileSceneSidebarOpen(false);
+}
 
 function passesAuth(): boolean {
   if (useAIStore.getState().requireAuth()) return true;
@@ -18,6 +25,7 @@ function passesAuth(): boolean {
 
 export function openGenerateDialog(): void {
   if (isAIBusy() || !passesAuth()) return;
+  closeSceneDrawer();
   useAIStore.getState().setShowGenerateDialog(true);
 }
 
@@ -28,6 +36,7 @@ export function openRegenerateDialog(sceneId: string): void {
     toast.error('ai.missingSceneInfo');
     return;
   }
+  closeSceneDrawer();
   useAIStore.getState().setRegenerateTarget({ sceneId, title: scene.title });
 }
 
