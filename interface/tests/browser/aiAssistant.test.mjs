@@ -206,7 +206,10 @@ test('a failing model: its text in the toast, nothing inserted', { skip: unavail
 
 test('an answer for a script the writer has left goes into that script', { skip: unavailable }, async () => {
   await waitUntilSaved();
-  const dialog = await openRegenerateDialog(1);
+  // From the scene's context menu this time.
+  await page.locator('.scene-list__row').first().click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'Regenerate with AI' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Regenerate Scene' });
   await dialog.getByLabel(/Additional Instructions/).fill('SCRIPTED MODEL: wait 2500');
   await page.keyboard.press('Enter');
   await page.getByTestId('ai-regenerating').waitFor();

@@ -40,11 +40,15 @@ export function openRegenerateDialog(sceneId: string): void {
   useAIStore.getState().setRegenerateTarget({ sceneId, title: scene.title });
 }
 
+/** Whether the entry points are drawn at all, and whether they are disabled. */
+function useEntryState(): { shown: boolean; busy: boolean } {
+  return { shown: useAIStore((state) => state.assistantEnabled), busy: useIsAIBusy() };
+}
+
 export function GenerateScenesButton(): JSX.Element | null {
   const t = useT();
-  const enabled = useAIStore((state) => state.assistantEnabled);
-  const busy = useIsAIBusy();
-  if (!enabled) return null;
+  const { shown, busy } = useEntryState();
+  if (!shown) return null;
   return (
     <IconButton
       className="ai-entry"
@@ -60,9 +64,8 @@ export function GenerateScenesButton(): JSX.Element | null {
 
 export function RegenerateSceneButton({ sceneId }: { sceneId: string }): JSX.Element | null {
   const t = useT();
-  const enabled = useAIStore((state) => state.assistantEnabled);
-  const busy = useIsAIBusy();
-  if (!enabled) return null;
+  const { shown, busy } = useEntryState();
+  if (!shown) return null;
   return (
     <IconButton
       className="ai-entry ai-entry--scene"
@@ -80,9 +83,8 @@ export function RegenerateSceneButton({ sceneId }: { sceneId: string }): JSX.Ele
 
 export function RegenerateSceneMenuItem({ sceneId }: { sceneId: string }): JSX.Element | null {
   const t = useT();
-  const enabled = useAIStore((state) => state.assistantEnabled);
-  const busy = useIsAIBusy();
-  if (!enabled) return null;
+  const { shown, busy } = useEntryState();
+  if (!shown) return null;
   return (
     <ContextMenu.Item className="menu__item" disabled={busy} onSelect={() => openRegenerateDialog(sceneId)}>
       <span className="menu__mark">
