@@ -25,13 +25,6 @@ std::optional<std::string> optionalText(const Json& params, const char* name) {
 }  // namespace
 
 void registerAiMethods(MethodTable& table, app::AppServices& services) {
-  table.addSync("ai.status", {}, [&services](const Json&) -> Result<Json> {
-    return Json{{"configured", services.account().settings.configured()},
-                {"enabled", app::assistantEnabled(services)},
-                {"signedIn", services.account().auth.isAuthenticated()},
-                {"busy", services.assistant().busy()}};
-  });
-
   // Answers {success: true, lines} or {success: false, reason, error} once the model has answered.
   table.add("ai.generateScenes",
             {{"scriptId", ParamType::String}, {"count", ParamType::Integer}, {"instructions", ParamType::String, false, true}},

@@ -1,6 +1,6 @@
 // `ai.*`: the AI assistant. The page asks for new scenes or a new version of one scene and hears back the parsed
 // lines, or why there are none; prompts, context and the call to the model stay in the engine.
-import { defineMethod, param, type NoParams } from './method';
+import { defineMethod, param } from './method';
 import type { VersionSummary } from './versions';
 
 export type AIElementType = 'heading' | 'subheading' | 'action' | 'character' | 'dialogue' | 'parenthetical' | 'transition';
@@ -32,13 +32,6 @@ export type AIOutcome =
   | ({ success: true; lines: ParsedLine[] } & SceneFields)
   | ({ success: false; reason: AIRefusal; error: string } & SceneFields);
 
-export interface AIStatus {
-  configured: boolean;
-  enabled: boolean;
-  signedIn: boolean;
-  busy: boolean;
-}
-
 export interface AppliedLines {
   scriptId: string;
   applied: true;
@@ -46,7 +39,6 @@ export interface AppliedLines {
 }
 
 export const aiMethods = {
-  status: defineMethod<NoParams, AIStatus>('ai.status'),
   generateScenes: defineMethod<{ scriptId: string; count: number; instructions?: string | null }, AIOutcome>(
     'ai.generateScenes',
     [param('scriptId', 'string'), param('count', 'integer'), param('instructions', 'string', { optional: true, nullable: true })],

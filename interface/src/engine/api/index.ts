@@ -80,7 +80,7 @@ export type {
   AppUser, UserState, Outcome, Failure, ProfileErrorCode, SignInResult, SignUpResult, CallbackResult,
 } from './auth';
 export type { ConnectionState } from './connection';
-export type { AIOutcome, AIRefusal, AIStatus, ParsedLine } from './ai';
+export type { AIOutcome, AIRefusal, ParsedLine } from './ai';
 export type { FeedbackOutcome, FeedbackStatus } from './feedback';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';
