@@ -30,7 +30,7 @@ Result<document::Document> storedTree(DataServices& data, const std::string& scr
 void withTree(AppServices& app, const std::string& scriptId, ai::SceneAssistant::Done& done,
               const std::function<void(const document::Document&)>& action) {
   if (std::string refusal = app.assistant().refusal(); !refusal.empty()) {
-    return done(refusedFor(refusal == ai::reason::BUSY ? ai::reason::BUSY : refusal.c_str()));
+    return done(refusedFor(refusal.c_str()));
   }
   auto data = app.data();
   if (!data) return done(refusedFor(ai::reason::FAILED, data.error()));
