@@ -38,7 +38,10 @@ nlohmann::ordered_json AssistantOutcome::toJson() const {
 }
 
 ScenePosition findScene(const document::Document& document, const std::string& scriptId, const std::string& sceneId) {
-  const analysis::EntityLists lists = analysis::calculateEntities(document, scriptId);
+  return findScene(analysis::calculateEntities(document, scriptId), sceneId);
+}
+
+ScenePosition findScene(const analysis::EntityLists& lists, const std::string& sceneId) {
   for (std::size_t k = 0; k < lists.scenes.size(); ++k) {
     if (lists.scenes[k].id == sceneId) return {static_cast<int>(k), lists.scenes[k].title};
   }
@@ -60,7 +63,7 @@ void SceneAssistant::generateScenes(const document::Document& document, int coun
                                     Done done) {
   if (std::string why = refusal(); !why.empty()) return done(refused(why.c_str()));
   count = std::clamp(count, 1, static_cast<int>(config::AI_MAX_SCENE_COUNT));
-  const GenerationContext context = buildGenerationContext(document);
+  const GenerationContext context = buildGenerationContext(document, scriptNames(document));
   ask(generationRequest(context, count, instructions), {}, std::move(done));
 }
 
@@ -69,11 +72,13 @@ void SceneAssistant::regenerateScene(const document::Document& document, const s
   if (std::string why = refusal(); !why.empty()) return done(refused(why.c_str()));
   AssistantOutcome base;
   base.sceneId = sceneId;
-  const ScenePosition position = findScene(document, scriptId, sceneId);
+  // One calculation gives both the scene's place in the scene list and the names.
+  const analysis::EntityLists lists = analysis::calculateEntities(document, scriptId);
+  const ScenePosition position = findScene(lists, sceneId);
   if (position.index < 0) return done(refused(reason::MISSING_SCENE, base));
   base.sceneTitle = position.title;
   base.sceneIndex = position.index;
-  const auto context = buildRegenerationContext(document, position.title, position.index);
+  const auto context = buildRegenerationContext(document, position.title, position.index, scriptNames(lists));
   if (!context) return done(refused(reason::NO_CONTEXT, base));
   ask(regenerationRequest(*context, instructions), std::move(base), std::move(done));
 }

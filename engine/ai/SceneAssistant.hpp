@@ -8,6 +8,7 @@
 
 #include "engine/ai/LlmProxyClient.hpp"
 #include "engine/ai/ReplyParser.hpp"
+#include "engine/analysis/entities/Entities.hpp"
 #include "engine/document/Node.hpp"
 
 #include <functional>
@@ -75,5 +76,6 @@ struct ScenePosition {
   std::string title;
 };
 ScenePosition findScene(const document::Document& document, const std::string& scriptId, const std::string& sceneId);
+ScenePosition findScene(const analysis::EntityLists& lists, const std::string& sceneId);
 
 }  // namespace varlune::ai

@@ -29,7 +29,10 @@ std::string joinLines(const std::vector<std::string>& parts, std::size_t from, s
 }  // namespace
 
 ScriptNames scriptNames(const document::Document& document) {
-  analysis::EntityLists lists = analysis::calculateEntities(document, "");
+  return scriptNames(analysis::calculateEntities(document, ""));
+}
+
+ScriptNames scriptNames(const analysis::EntityLists& lists) {
   ScriptNames names;
   for (const auto& character : lists.characters) names.characters.push_back(character.name);
   for (const auto& location : lists.locations) names.locations.push_back(location.name);
@@ -71,15 +74,16 @@ std::string limitFromStart(const std::string& context) {
   return joinLines(scenes, 0, count) + "\n" + std::string(kMoreTruncated);
 }
 
-GenerationContext buildGenerationContext(const document::Document& document) {
+GenerationContext buildGenerationContext(const document::Document& document, ScriptNames names) {
   GenerationContext context;
   context.existingScript = limitFromEnd(documentToTagged(document));
-  context.names = scriptNames(document);
+  context.names = std::move(names);
   return context;
 }
 
 std::optional<RegenerationContext> buildRegenerationContext(const document::Document& document,
-                                                            const std::string& sceneTitle, int sceneIndex) {
+                                                            const std::string& sceneTitle, int sceneIndex,
+                                                            ScriptNames names) {
   std::vector<std::string> scenes = splitTaggedScenes(documentToTagged(document));
   if (sceneIndex < 0 || static_cast<std::size_t>(sceneIndex) >= scenes.size()) {
     log::warn("[AI Context]", "Invalid scene index " + std::to_string(sceneIndex) + " for scene: " + sceneTitle +
@@ -96,7 +100,7 @@ std::optional<RegenerationContext> buildRegenerationContext(const document::Docu
   const std::size_t after = static_cast<std::size_t>(config::AI_SCENES_AFTER);
   context.previousContext = limitFromStart(joinLines(scenes, index >= before ? index - before : 0, index));
   context.nextContext = limitFromStart(joinLines(scenes, index + 1, std::min(scenes.size(), index + 1 + after)));
-  context.names = scriptNames(document);
+  context.names = std::move(names);
   return context;
 }
 

@@ -5,6 +5,7 @@
 // same length is. The script's character and location names go with both.
 #pragma once
 
+#include "engine/analysis/entities/Entities.hpp"
 #include "engine/document/Node.hpp"
 
 #include <optional>
@@ -32,11 +33,14 @@ struct RegenerationContext {
 
 // The character and location names of a document, in the order of the script's lists.
 ScriptNames scriptNames(const document::Document& document);
+ScriptNames scriptNames(const analysis::EntityLists& lists);
 
-GenerationContext buildGenerationContext(const document::Document& document);
+// names: the script's characters and locations (scriptNames).
+GenerationContext buildGenerationContext(const document::Document& document, ScriptNames names);
 // sceneIndex counts scene headings from 0. Nothing when the index is outside the scenes of the tagged text (logged).
 std::optional<RegenerationContext> buildRegenerationContext(const document::Document& document,
-                                                            const std::string& sceneTitle, int sceneIndex);
+                                                            const std::string& sceneTitle, int sceneIndex,
+                                                            ScriptNames names);
 
 // The existing script of a generation request from its tagged text (the cut of buildGenerationContext).
 std::string limitFromEnd(const std::string& tagged);

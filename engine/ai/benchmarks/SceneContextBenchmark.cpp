@@ -33,7 +33,7 @@ const std::string& reply() {
 void GenerationContextAndReply(benchmark::State& state) {
   for (auto _ : state) {
     auto document = document::readDocument(storedScript());
-    GenerationContext context = buildGenerationContext(document.value());
+    GenerationContext context = buildGenerationContext(document.value(), scriptNames(document.value()));
     benchmark::DoNotOptimize(context);
     auto lines = parseReply(reply());
     benchmark::DoNotOptimize(lines);
@@ -44,7 +44,7 @@ BENCHMARK(GenerationContextAndReply)->Unit(benchmark::kMillisecond);
 void RegenerationContextAndReply(benchmark::State& state) {
   for (auto _ : state) {
     auto document = document::readDocument(storedScript());
-    auto context = buildRegenerationContext(document.value(), "", 60);
+    auto context = buildRegenerationContext(document.value(), "", 60, scriptNames(document.value()));
     benchmark::DoNotOptimize(context);
     auto lines = parseReply(reply());
     benchmark::DoNotOptimize(lines);
@@ -56,7 +56,7 @@ BENCHMARK(RegenerationContextAndReply)->Unit(benchmark::kMillisecond);
 void ContextOfAReadTreeAndReply(benchmark::State& state) {
   const document::Document document = document::readDocument(storedScript()).value();
   for (auto _ : state) {
-    GenerationContext context = buildGenerationContext(document);
+    GenerationContext context = buildGenerationContext(document, scriptNames(document));
     benchmark::DoNotOptimize(context);
     auto lines = parseReply(reply());
     benchmark::DoNotOptimize(lines);

@@ -66,7 +66,7 @@ TEST(SceneContext, GenerationKeepsTheLastWholeScenesWithinTheLimit) {
   const Document long_ = scenes(std::vector<std::size_t>(30, 1000));
   const std::string tagged = documentToTagged(long_);
   ASSERT_GE(text::utf16Length(tagged), 30000u);
-  const GenerationContext context = buildGenerationContext(long_);
+  const GenerationContext context = buildGenerationContext(long_, {});
   const std::string marker = "[... earlier content truncated]\n";
   ASSERT_EQ(context.existingScript.substr(0, marker.size()), marker);
   const std::string kept = context.existingScript.substr(marker.size());
@@ -76,9 +76,9 @@ TEST(SceneContext, GenerationKeepsTheLastWholeScenesWithinTheLimit) {
   EXPECT_TRUE(tagged.ends_with(kept));
 
   // A last scene longer than the limit alone: only the marker goes.
-  EXPECT_EQ(buildGenerationContext(scenes({500, 13000})).existingScript, marker);
+  EXPECT_EQ(buildGenerationContext(scenes({500, 13000}), {}).existingScript, marker);
   // A script within the limit goes whole.
-  EXPECT_EQ(buildGenerationContext(scenes({500, 500})).existingScript, documentToTagged(scenes({500, 500})));
+  EXPECT_EQ(buildGenerationContext(scenes({500, 500}), {}).existingScript, documentToTagged(scenes({500, 500})));
 }
 
 TEST(SceneContext, CountsCharactersAsTheInterfaceDoes) {
@@ -86,7 +86,7 @@ TEST(SceneContext, CountsCharactersAsTheInterfaceDoes) {
   std::string russian;
   for (int k = 0; k < 3500; ++k) russian += "да";
   const Document document = doc({heading("ИНТ. КУХНЯ - НОЧЬ"), action(russian)});
-  EXPECT_EQ(buildGenerationContext(document).existingScript, documentToTagged(document));
+  EXPECT_EQ(buildGenerationContext(document, {}).existingScript, documentToTagged(document));
 }
 
 TEST(SceneContext, RegenerationTakesNeighboursWithinHalfTheLimit) {
@@ -107,7 +107,7 @@ TEST(SceneContext, RegenerationTakesNeighboursWithinHalfTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto context = buildRegenerationContext(scenes(c.lengths), "Title", c.index);
+    const auto context = buildRegenerationContext(scenes(c.lengths), "Title", c.index, {});
     ASSERT_TRUE(context.has_value());
     EXPECT_EQ(context->targetHeading, "INT. ROOM " + std::to_string(c.index + 1) + " - DAY");
     EXPECT_LE(text::utf16Length(context->previousContext), 6000u + std::string("\n[... more scenes truncated]").size());
@@ -116,7 +116,7 @@ TEST(SceneContext, RegenerationTakesNeighboursWithinHalfTheLimit) {
     EXPECT_TRUE(context->previousContext.ends_with(c.previousEnd));
     EXPECT_EQ(splitTaggedScenes(context->nextContext).size(), c.nextScenes);
   }
-  EXPECT_FALSE(buildRegenerationContext(scenes({300}), "Gone", 1).has_value());
+  EXPECT_FALSE(buildRegenerationContext(scenes({300}), "Gone", 1, {}).has_value());
 }
 
 TEST(ScenePrompts, RequestsAreWrittenExactly) {
