@@ -1,5 +1,8 @@
 #include "cloud/standin/LlmProxy.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "cloud/standin/Replies.hpp"
 #include "cloud/standin/ScriptedModel.hpp"
 #include "engine/common/Log.hpp"
@@ -163,6 +166,8 @@ void handle(Services& services, const httplib::Request& request, httplib::Respon
   if (services.settings.llmUrl.empty()) {
     log::info(kPrefix, "No language model configured: answering from the scripted model (for tests and demos)");
     ModelAnswer scripted = answerFromScriptedModel(chat->messages);
+    if (scripted.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scripted.delayMs));
+    if (!scripted.failure.empty()) return fail(response, 502, scripted.failure);
     return answer(response, scripted.content, scripted.promptTokens, scripted.completionTokens);
   }
   forward(services, *chat, response);

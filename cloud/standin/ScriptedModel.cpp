@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaximumScenes = 10;
 constexpr int kCharactersPerToken = 4;
+constexpr int kMaximumDelayMs = 30000;
 
 std::uint64_t fingerprint(const std::string& text) {
   std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
@@ -88,6 +89,21 @@ ModelAnswer answerFromScriptedModel(const nlohmann::json& messages) {
     sceneCount = 1;
   }
 
+  static const std::regex waitPattern(R"(SCRIPTED MODEL: wait (\d{1,6}))");
+  static const std::regex failPattern(R"(SCRIPTED MODEL: fail ([^\n]+))");
+  ModelAnswer directed;
+  if (std::regex_search(request, match, waitPattern)) {
+    directed.delayMs = std::min(std::stoi(match[1].str()), kMaximumDelayMs);
+  }
+  if (std::regex_search(request, match, failPattern)) {
+    directed.failure = trim(match[1].str());
+    return directed;
+  }
+  if (request.find("SCRIPTED MODEL: untagged") != std::string::npos) {
+    directed.content = "Here is a scene for you.\nIt has no tags at all.";
+    return directed;
+  }
+
   std::vector<std::string> characters = namesAfter(request, {"CHARACTERS IN THIS SCRIPT: ", "AVAILABLE CHARACTERS: "});
   std::vector<std::string> locations = namesAfter(request, {"LOCATIONS IN THIS SCRIPT: ", "KNOWN LOCATIONS: "});
   if (characters.empty()) characters = {"MAYA", "THEO"};
@@ -132,7 +148,7 @@ ModelAnswer answerFromScriptedModel(const nlohmann::json& messages) {
     out << "[ACTION] " << first << " turns away.";
     if (scene + 1 == sceneCount) out << "\n[TRANSITION] CUT TO:";
   }
-  ModelAnswer answer;
+  ModelAnswer answer = directed;
   answer.content = out.str();
   answer.promptTokens = tokensOf(allText.size());
   answer.completionTokens = tokensOf(answer.content.size());

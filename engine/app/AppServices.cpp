@@ -1,5 +1,6 @@
 #include "engine/app/AppServices.hpp"
 
+#include "engine/app/AiScripts.hpp"
 #include "engine/app/ConflictCopies.hpp"
 
 namespace varlune::app {
@@ -10,12 +11,25 @@ AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler,
       calculator_(scheduler),
       local_(std::move(dataFolder), scheduler),
       file_(local_.file()),
-      account_(std::make_unique<AccountServices>(local_.file().parent_path(), scheduler, events, *this)) {}
+      account_(std::make_unique<AccountServices>(local_.file().parent_path(), scheduler, events, *this)) {
+  AccountServices& account = *account_;
+  llmProxy_ = std::make_unique<ai::LlmProxyClient>(
+      account.settings, account.http, [&account](ai::LlmProxyClient::TokenDone done) {
+        account.auth.accessToken([done = std::move(done)](account::TokenOutcome outcome) {
+          done(outcome.ok ? std::optional<std::string>(outcome.accessToken) : std::nullopt);
+        });
+      });
+  assistant_ = std::make_unique<ai::SceneAssistant>(
+      *llmProxy_, ai::SceneAssistant::Guard{[this] { return assistantEnabled(*this); },
+                                            [&account] { return account.auth.isAuthenticated(); }});
+}
 
 AppServices::~AppServices() { close(); }
 
 void AppServices::close() {
   // Reverse order of building.
+  assistant_.reset();
+  llmProxy_.reset();
   sync_.reset();
   account_.reset();
   cleanup_.reset();

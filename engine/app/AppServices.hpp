@@ -7,6 +7,8 @@
 // into these services.
 #pragma once
 
+#include "engine/ai/LlmProxyClient.hpp"
+#include "engine/ai/SceneAssistant.hpp"
 #include "engine/analysis/entities/EntityCalculator.hpp"
 #include "engine/app/AccountServices.hpp"
 #include "engine/app/ProjectTree.hpp"
@@ -76,6 +78,8 @@ class AppServices {
   AccountServices& account() { return *account_; }
   // The sync engine, once the database is open.
   sync::SyncEngine* syncEngine() { return sync_.get(); }
+  // The AI assistant: the llm-proxy client over the account's transport and session, and the guard of its actions.
+  ai::SceneAssistant& assistant() { return *assistant_; }
   const std::filesystem::path& databaseFile() const { return file_; }
   Scheduler& scheduler() { return scheduler_; }
   EventSink& events() { return events_; }
@@ -96,6 +100,9 @@ class AppServices {
   std::unique_ptr<AccountServices> account_;
   // Built with the data services, stopped before the account it pushes for.
   std::unique_ptr<sync::SyncEngine> sync_;
+  // Built after the account it sends for, stopped before it.
+  std::unique_ptr<ai::LlmProxyClient> llmProxy_;
+  std::unique_ptr<ai::SceneAssistant> assistant_;
 };
 
 }  // namespace varlune::app

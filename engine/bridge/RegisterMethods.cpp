@@ -18,6 +18,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerAuthMethods(table, context, services);
   registerSyncMethods(table, services);
   registerFeedbackMethods(table, services);
+  registerAiMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));
 }
 

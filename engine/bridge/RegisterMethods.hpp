@@ -18,6 +18,7 @@ void registerBackupMethods(MethodTable& table, app::AppServices& services);
 void registerAuthMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
 void registerSyncMethods(MethodTable& table, app::AppServices& services);
 void registerFeedbackMethods(MethodTable& table, app::AppServices& services);
+void registerAiMethods(MethodTable& table, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);

@@ -41,9 +41,12 @@ const SAME_EVERYWHERE = new Set([
   'modals.auth.signUp.confirmPasswordPlaceholder',
 ]);
 
+// Key caps: these keyboards label the keys in English.
+const KEY_CAPS = ['editor.notes.ctrlEnter', 'modals.ai.hintEnter', 'modals.ai.hintShiftEnter'];
+
 const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ru: [
-    'editor.notes.ctrlEnter',
+    ...KEY_CAPS,
     'feedback.emailPlaceholder',
     'modals.auth.signIn.emailPlaceholder',
     'modals.auth.signUp.emailPlaceholder',
@@ -114,7 +117,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.dialogs.renameVersion.label',
   ],
   pt: [
-    'editor.notes.ctrlEnter',
+    ...KEY_CAPS,
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.syncQueue.recordId',
@@ -123,8 +126,8 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.editor.title',
     'settings.backup.title',
   ],
-  tr: ['editor.notes.ctrlEnter'],
-  zh: ['editor.notes.ctrlEnter'],
+  tr: KEY_CAPS,
+  zh: KEY_CAPS,
 };
 
 const PLACEHOLDER = /\{\{?\s*\w+\s*\}?\}|%[sd]|<\/?\w+>/g;

@@ -24,8 +24,8 @@ export function cloudUnavailable() {
 }
 
 /**
- * Starts the stand-in; resolves with its `url`, publishable `apiKey`, `adminDsn` (a superuser connection, for changes
- * behind the API's back) and `stop()`. With `mailDir`, sign-ups wait
+ * Starts the stand-in; resolves with its `url`, publishable `apiKey`, `logFile` (its request log, one line a request),
+ * `adminDsn` (a superuser connection, for changes behind the API's back) and `stop()`. With `mailDir`, sign-ups wait
  * for their confirmation link and every email is written to that folder (read them with `emailLink`); with
  * `feedbackDir`, the feedback endpoint (POST /feedback/<form id>) stores each submission there.
  */
@@ -44,7 +44,7 @@ export async function startCloud({ mailDir, feedbackDir } = {}) {
       STANDIN,
       'sh',
       '-c',
-      'echo "cloud=$VARLUNE_CLOUD_URL key=$VARLUNE_CLOUD_API_KEY admin=$VARLUNE_CLOUD_ADMIN_DSN"; cat >/dev/null',
+      'echo "cloud=$VARLUNE_CLOUD_URL key=$VARLUNE_CLOUD_API_KEY log=$VARLUNE_CLOUD_STANDIN_LOG admin=$VARLUNE_CLOUD_ADMIN_DSN"; cat >/dev/null',
     ],
     { stdio: ['pipe', 'pipe', 'inherit'], env },
   );
@@ -52,8 +52,8 @@ export async function startCloud({ mailDir, feedbackDir } = {}) {
     let printed = '';
     child.stdout.on('data', (chunk) => {
       printed += chunk;
-      const match = /cloud=(\S+) key=(\S+) admin=(.+)\n/.exec(printed);
-      if (match) resolve({ url: match[1], apiKey: match[2], adminDsn: match[3] });
+      const match = /cloud=(\S+) key=(\S+) log=(\S+) admin=(.+)\n/.exec(printed);
+      if (match) resolve({ url: match[1], apiKey: match[2], logFile: match[3], adminDsn: match[4] });
     });
     child.on('exit', (code) => reject(new Error(`the cloud stand-in ended early (exit ${code})`)));
   });

@@ -3,6 +3,7 @@
 // Each area file also exports its method descriptions; contract.test.ts checks them against manifest.json, which
 // the engine build generates from its method table.
 import type { EngineBridge } from '../bridgeTypes';
+import { aiMethods } from './ai';
 import { analysisMethods } from './analysis';
 import { authMethods } from './auth';
 import { backupMethods } from './backup';
@@ -55,6 +56,7 @@ export const engineAreas = {
   backup: backupMethods,
   sync: syncMethods,
   feedback: feedbackMethods,
+  ai: aiMethods,
 } as const;
 
 type Areas = typeof engineAreas;
@@ -78,6 +80,7 @@ export type {
   AppUser, UserState, Outcome, Failure, ProfileErrorCode, SignInResult, SignUpResult, CallbackResult,
 } from './auth';
 export type { ConnectionState } from './connection';
+export type { AIOutcome, AIRefusal, ParsedLine } from './ai';
 export type { FeedbackOutcome, FeedbackStatus } from './feedback';
 export { subscribeTo, engineEventNames } from './events';
 export type { ProjectTree, TreeProjectEntry, TreeScriptEntry, TreeSceneEntry, TreeNamedEntry } from './projects';

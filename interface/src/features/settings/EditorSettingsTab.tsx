@@ -4,8 +4,10 @@ import { useId, type JSX } from 'react';
 import { Button } from '../../components/Button';
 import { CONFIG } from '../../config/configuration';
 import { useT, type TextKey } from '../../i18n';
+import { useAIStore } from '../../stores/AIStore';
 import { useUIStore, type UIState } from '../../stores/UIStore';
 import { CompletionOptionCard } from '../formatting/CompletionOptionCard';
+import { setAssistantSwitch } from '../ai/assistantSwitch';
 import { SettingSwitch, SettingsCard, SettingsHeading } from './settingsParts';
 
 type SwitchField =
@@ -80,6 +82,7 @@ export function resetEditorSettings(state: UIState = useUIStore.getState()): voi
   state.setShowSceneNotes(true);
   state.setShowOutlinesInSidebar(true);
   state.setLockScriptToolbar(true);
+  void setAssistantSwitch(true);
 }
 
 const FONT_SIZES = Array.from(
@@ -141,6 +144,22 @@ function FontSizeCard(): JSX.Element {
   );
 }
 
+function AssistantCard(): JSX.Element {
+  const t = useT();
+  const enabled = useAIStore((state) => state.assistantEnabled);
+  return (
+    <SettingsCard title={t('settings.editor.aiCardTitle')} description={t('settings.editor.aiCardDescription')}>
+      <SettingSwitch
+        label={t('settings.editor.aiAssistant')}
+        description={t('settings.editor.aiAssistantDescription')}
+        checked={enabled}
+        testId="switch-aiAssistant"
+        onChange={(on) => void setAssistantSwitch(on)}
+      />
+    </SettingsCard>
+  );
+}
+
 export function EditorSettingsTab(): JSX.Element {
   const t = useT();
   const state = useUIStore();
@@ -164,6 +183,7 @@ export function EditorSettingsTab(): JSX.Element {
         </SettingsCard>
       ))}
       <CompletionOptionCard />
+      <AssistantCard />
       <SettingsCard title={text('resetCardTitle')} description={text('resetCardDescription')}>
         <div>
           <Button onClick={() => resetEditorSettings()}>{text('resetToDefaults')}</Button>
