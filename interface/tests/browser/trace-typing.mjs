@@ -12,7 +12,7 @@ const session = await startSession();
 try {
   const page = await session.openEditor();
   await loadDocument(page, generatedScreenplay(PAGES));
-  const blockCount = await page.locator(`${CONTENT} > *`).count();
+  const blockCount = await page.locator(`${CONTENT} p`).count();
   const middle = page.locator(`${CONTENT} p[data-script-type="action"]`).nth(Math.floor(blockCount / 14));
   await middle.scrollIntoViewIfNeeded();
   await middle.click();
