@@ -2,7 +2,7 @@
 // script (select all and copy, replace it, come back to the caret on a late page) still works across them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, CONTENT, loadDocument, blocks, copySelection } from './editorPage.mjs';
+import { startSession, CONTENT, loadDocument, blocks, copySelection, pasteData } from './editorPage.mjs';
 import { generatedScreenplay } from './generatedScreenplay.mjs';
 
 let session;
@@ -51,6 +51,16 @@ test('a 300-page script sits in chunks that start at a heading or action, in the
   assert.equal(plain.length, paragraphs.length);
   assert.equal(plain.at(-1), paragraphs.at(-1));
   assert.equal(plain[Math.floor(plain.length / 2)], paragraphs[Math.floor(paragraphs.length / 2)]);
+
+  // Pasted back over the whole script, it gives the same script, drawn in chunks again.
+  const before = await blocks(page);
+  await pasteData(page, copied);
+  await page.waitForFunction((count) => window.__varluneEditor.getStoredDocument().length > count, before.length);
+  assert.deepEqual(await blocks(page), before);
+  const again = await pageLayout(page);
+  assert.equal(again.strays, 0);
+  assert.ok(Math.max(...again.chunkSizes) <= 72);
+  assert.deepEqual(again.texts, await storedTexts(page));
   await page.close();
 });
 
