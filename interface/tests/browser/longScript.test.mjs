@@ -137,10 +137,48 @@ test('the caret saved on page 140 of a 150-page script is restored on its line, 
   await page.reload();
   await page.waitForSelector(`${CONTENT} p`);
   await page.waitForFunction((selector) => document.activeElement === document.querySelector(selector), CONTENT);
-  await page.waitForTimeout(300);
+  // The caret is put back shortly after the text is drawn.
+  await page
+    .waitForFunction((text) => window.getSelection().anchorNode?.parentElement?.closest('p')?.textContent === text, saved.text, {
+      timeout: 10000,
+    })
+    .catch(() => {});
   const placed = await caretAt();
   assert.ok(placed.text?.startsWith('Line 3 of scene 253:'), placed.text);
   assert.deepEqual({ text: placed.text, offset: placed.offset }, { text: saved.text, offset: saved.offset });
   assert.ok(placed.inView, 'the restored caret is on screen');
+  await page.close();
+});
+
+test('the caret steps over a page break in the middle of a long script and types where it stands', async () => {
+  const page = await session.openEditor();
+  const document = JSON.parse(generatedScreenplay(150));
+  document.root.children.splice(1500, 0, { type: 'page-break', version: 1 });
+  document.root.children.push({ type: 'page-break', version: 1 });
+  await loadDocument(page, JSON.stringify(document));
+  const before = document.root.children[1499].children[0].text;
+  // The paragraph after the break (page breaks are not paragraphs on the page).
+  const after = page.locator(`${CONTENT} p`).nth(1500);
+  await after.scrollIntoViewIfNeeded();
+  await after.click();
+  // Keys a frame or two apart, as a writer's are: the editor follows the page's caret between them.
+  for (const key of ['Home', 'ArrowLeft', 'ArrowLeft']) {
+    await page.keyboard.press(key);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
+  // The caret is at the end of the paragraph before the break before the writer types.
+  await page.waitForFunction(
+    (text) => {
+      const selection = window.getSelection();
+      return selection.anchorNode?.parentElement?.closest('p')?.textContent === text && selection.anchorOffset === text.length;
+    },
+    before,
+    { timeout: 10000 },
+  );
+  await page.keyboard.type('Q');
+  const stored = await blocks(page);
+  assert.deepEqual(stored[1499], ['dialogue', `${before}Q`]);
+  assert.equal(stored[1500][0], 'page-break');
+  assert.deepEqual((await pageLayout(page)).texts, await storedTexts(page));
   await page.close();
 });

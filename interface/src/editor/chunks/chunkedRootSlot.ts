@@ -15,6 +15,8 @@
 import {
   $createParagraphNode,
   $getRoot,
+  $getSelection,
+  $isRangeSelection,
   $isRootNode,
   DEFAULT_EDITOR_DOM_CONFIG,
   ElementNode,
@@ -338,6 +340,45 @@ export function chunkedInitialState(editor: LexicalEditor): void {
 
 const CARET_CHUNK_CLASS = 'script-chunk--caret';
 
+/** The place in the page of a point between the root's blocks: before its block at `index`, or after the last. */
+function pointBetweenBlocks(editor: LexicalEditor, index: number): [Node, number] | null {
+  const blocks = $getRoot().getChildren();
+  const next = blocks[index];
+  const element = next !== undefined ? editor.getElementByKey(next.getKey()) : null;
+  if (element !== null && isChunk(element.parentNode)) {
+    return [element.parentNode, Array.prototype.indexOf.call(element.parentNode.childNodes, element) as number];
+  }
+  const last = blocks.at(-1);
+  const lastElement = next === undefined && last !== undefined ? editor.getElementByKey(last.getKey()) : null;
+  if (lastElement !== null && isChunk(lastElement.parentNode)) {
+    return [lastElement.parentNode, lastElement.parentNode.childNodes.length];
+  }
+  return null;
+}
+
+/**
+ * A caret between two blocks (beside a page break) is placed in the page by the editor as an offset among the root
+ * element's own children, which are chunks: it is put back between the blocks it names, inside their chunk, so the
+ * browser's keys move on from there.
+ */
+function $placeCaretBetweenBlocks(editor: LexicalEditor, placed: { point: [Node, number] | null }): void {
+  const selection = $getSelection();
+  const between =
+    $isRangeSelection(selection) &&
+    selection.isCollapsed() &&
+    selection.anchor.type === 'element' &&
+    $isRootNode(selection.anchor.getNode());
+  const point = between ? pointBetweenBlocks(editor, selection.anchor.offset) : null;
+  const domSelection = window.getSelection();
+  const root = editor.getRootElement();
+  const focused = root !== null && root.contains(document.activeElement);
+  // Placed once for each caret: the browser may then move the caret to the nearest text as it draws it.
+  const same = point !== null && placed.point !== null && point[0] === placed.point[0] && point[1] === placed.point[1];
+  placed.point = point;
+  if (point === null || domSelection === null || !focused || same) return;
+  domSelection.collapse(point[0], point[1]);
+}
+
 /**
  * Keeps the chunk holding the caret (and the end of a selection) drawn. A chunk the browser skips has no layout, and
  * the browser places its own caret by layout: a caret put into a skipped chunk (the start of the script after the
@@ -345,7 +386,9 @@ const CARET_CHUNK_CLASS = 'script-chunk--caret';
  */
 export function registerCaretChunk(editor: LexicalEditor): () => void {
   let marked: HTMLElement[] = [];
-  return editor.registerUpdateListener(() => {
+  const placed: { point: [Node, number] | null } = { point: null };
+  return editor.registerUpdateListener(({ editorState }) => {
+    editorState.read(() => $placeCaretBetweenBlocks(editor, placed));
     const selection = window.getSelection();
     const wanted = [selection?.anchorNode, selection?.focusNode]
       .map((node) => (node instanceof Element ? node : (node?.parentElement ?? null))?.closest(`.${SCRIPT_CHUNK_CLASS}`))
