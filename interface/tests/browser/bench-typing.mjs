@@ -2,7 +2,8 @@
 // from the next animation frame runs once that frame's style, layout and paint are done), measured inside the page,
 // on generated screenplays of 150 and 300 pages (BENCH_PAGES="150,300") in Chromium against `varlune-cli serve`,
 // with the whole workspace mounted: both sidebars with the project tree and the scene list, toolbars, title page.
-// Keys: a character, Enter (a new paragraph) and Backspace joining two paragraphs, typed in the middle of the script.
+// Keys: a character, Enter (a new paragraph) and Backspace joining two paragraphs, typed in the middle of the script;
+// in the editor also the time to its committed change (its own work, without the browser's drawing or the frame).
 // The comparison in the same run: the same paragraphs, classes and styles in a plain contenteditable of the page's
 // own, typed into the same way. Prints median and p95 (and p95 in 60 Hz frames), and the longest script's figures
 // against the shortest's.
@@ -23,40 +24,49 @@ function line(label, { median, p95, max, n }) {
   return `${label.padEnd(34)} median ${median.toFixed(1).padStart(5)} ms, p95 ${p95.toFixed(1).padStart(5)} ms (${(p95 / FRAME_MS).toFixed(2)} frames), max ${max.toFixed(1)} ms, n=${n}`;
 }
 
-/** One key press, timed from its keydown to the end of the frame after it. */
-async function press(page, key) {
-  await page.evaluate(() => {
-    window.__bench = { pressed: null };
+/**
+ * One key press, timed from its keydown to the end of the frame after it; in the editor also to its committed
+ * change (the editor's own work, before the browser's style, layout and paint and the wait for the frame).
+ */
+async function press(page, key, inEditor) {
+  await page.evaluate((withCommit) => {
+    window.__bench = { pressed: null, committed: withCommit ? window.__varluneEditor.nextCommit() : null };
     document.addEventListener('keydown', (event) => (window.__bench.pressed = event.timeStamp), { capture: true, once: true });
-  });
+  }, inEditor);
   await page.keyboard.press(key);
-  return page.evaluate(
-    () =>
-      new Promise((resolve) =>
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => resolve(performance.now() - window.__bench.pressed);
-          channel.port2.postMessage(null);
-        }),
-      ),
-  );
+  return page.evaluate(async () => {
+    const committed = window.__bench.committed === null ? null : await window.__bench.committed;
+    const frame = await new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(null);
+      }),
+    );
+    const pressed = window.__bench.pressed;
+    return { frame: frame - pressed, commit: committed === null ? null : committed - pressed };
+  });
 }
 
 /** Characters, Enter and Backspace-join at the caret; Enter and the join are paired so the text keeps its length. */
-async function typeAtCaret(page) {
-  for (let warmUp = 0; warmUp < 8; warmUp += 1) await press(page, 'x');
-  const character = [];
-  for (let count = 0; count < PRESSES; count += 1) character.push(await press(page, 'x'));
-  const enter = [];
-  const join = [];
+async function typeAtCaret(page, inEditor) {
+  const key = (name, changes = true) => press(page, name, inEditor && changes);
+  for (let warmUp = 0; warmUp < 8; warmUp += 1) await key('x');
+  const samples = { character: [], enter: [], join: [] };
+  for (let count = 0; count < PRESSES; count += 1) samples.character.push(await key('x'));
   for (let count = 0; count < Math.max(12, PRESSES / 3); count += 1) {
-    enter.push(await press(page, 'Enter'));
-    await press(page, 'y');
-    await press(page, 'ArrowLeft');
-    join.push(await press(page, 'Backspace'));
-    await press(page, 'End');
+    samples.enter.push(await key('Enter'));
+    await key('y');
+    await key('ArrowLeft', false);
+    samples.join.push(await key('Backspace'));
+    await key('End', false);
   }
-  return { character: stats(character), enter: stats(enter), join: stats(join) };
+  const figures = {};
+  for (const [name, list] of Object.entries(samples)) {
+    figures[name] = stats(list.map((sample) => sample.frame));
+    if (inEditor) figures[`${name}Commit`] = stats(list.map((sample) => sample.commit));
+  }
+  return figures;
 }
 
 /** The script's paragraphs as a plain contenteditable of the page's own, in place of the editor's content. */
@@ -106,15 +116,16 @@ try {
       .catch(() => console.log('[bench:typing] the scene sidebar did not fill; measuring anyway'));
     await page.waitForTimeout(1500);
     const sceneItems = await page.locator('[data-testid="secondary-sidebar"] li').count();
-    const editor = await typeAtCaret(page);
+    const editor = await typeAtCaret(page, true);
     await showPlainCopy(page);
     await caretInTheMiddle(page, '#plain-copy');
-    const plain = await typeAtCaret(page);
+    const plain = await typeAtCaret(page, false);
     await page.close();
     figures.set(pages, { editor, plain });
     console.log(`[bench:typing] ${pages} pages: ${blockCount} blocks, ${document.length} bytes, ${sceneItems} scenes in the sidebar`);
     for (const key of ['character', 'enter', 'join']) {
       console.log(line(`  ${key}, editor`, editor[key]));
+      console.log(line(`  ${key}, editor's commit`, editor[`${key}Commit`]));
       console.log(line(`  ${key}, plain contenteditable`, plain[key]));
     }
   }
