@@ -32,9 +32,26 @@ ContentManager::ContentManager(const Scheduler& clock)
       compressed_(static_cast<std::size_t>(config::COMPRESSED_CACHE_SIZE_MB) * kMegabyte),
       decompressed_(static_cast<std::size_t>(config::DECOMPRESSED_CACHE_SIZE_MB) * kMegabyte) {}
 
+std::optional<StoredContent> ContentManager::storedFormKept(const std::string& scriptId, std::string_view text) {
+  const CacheEntry* decoded = decompressed_.peek(scriptId);
+  if (decoded == nullptr || decoded->value != text) return std::nullopt;
+  const CacheEntry* stored = compressed_.peek(scriptId);
+  if (stored == nullptr || stored->source != decoded->source) return std::nullopt;
+  StoredContent out;
+  out.stored = stored->value;
+  out.strategy.isCompressed = out.stored != text;
+  out.strategy.originalSize = text.size();
+  out.strategy.storedSize = out.stored.size();
+  const std::int64_t now = clock_.nowMs();
+  compressed_.get(scriptId, stored->source, now);
+  decompressed_.get(scriptId, decoded->source, now);
+  return out;
+}
+
 StoredContent ContentManager::storeContent(const std::string& scriptId, std::string_view text) {
   StoredContent out;
   if (text.empty()) return out;
+  if (auto kept = storedFormKept(scriptId, text)) return std::move(*kept);
   out.strategy.originalSize = text.size();
   if (text.size() > static_cast<std::size_t>(config::COMPRESSION_THRESHOLD)) {
     EncodedContent encoded = compressIfBeneficial(text);

@@ -8,6 +8,7 @@
 #include "engine/store/ContentCache.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,9 @@ class ContentManager {
  public:
   explicit ContentManager(const Scheduler& clock);
 
-  // Chooses the stored form of a script's content and refreshes the caches. Never fails.
+  // Chooses the stored form of a script's content and refreshes the caches. Never fails. A text equal to the one
+  // last stored or read for the script keeps that stored form (it decodes to the text) without encoding or
+  // fingerprinting it again: a save that changed nothing costs a comparison.
   StoredContent storeContent(const std::string& scriptId, std::string_view text);
   // The plain text of a script's stored content; fails with "Failed to decompress content for script {id}" when a
   // compressed text cannot be decoded.
@@ -39,6 +42,8 @@ class ContentManager {
   const ContentCache& decompressedCache() const { return decompressed_; }
 
  private:
+  std::optional<StoredContent> storedFormKept(const std::string& scriptId, std::string_view text);
+
   const Scheduler& clock_;
   ContentCache compressed_;
   ContentCache decompressed_;

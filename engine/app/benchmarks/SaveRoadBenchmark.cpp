@@ -49,7 +49,10 @@ std::filesystem::path scratchFolder() {
   return mkdtemp(pattern.data());
 }
 
+// state.range(0): 1 when every save holds a text one paragraph apart from the last, 0 when it holds the same text
+// (a save that changed nothing, such as a line typed and deleted again before the save).
 void SaveRoad(benchmark::State& state) {
+  const std::int64_t step = state.range(0);
   const std::filesystem::path folder = scratchFolder();
   {
     ManualScheduler clock;
@@ -60,9 +63,10 @@ void SaveRoad(benchmark::State& state) {
     services.store.projects.saveProject({{"id", "project-1"}, {"name", "P"}, {"isPrivate", true}, {"userId", "u"}});
     services.store.scripts.saveScript({{"id", "script-1"}, {"title", "T"}, {"projectId", "project-1"}});
     services.saveRoad.saveContent("script-1", version(0));
-    std::int64_t i = 1;
+    std::int64_t i = step;
     for (auto _ : state) {
-      auto saved = services.saveRoad.saveContent("script-1", version(i++));
+      auto saved = services.saveRoad.saveContent("script-1", version(i));
+      i += step;
       if (!saved) state.SkipWithError(saved.error().c_str());
     }
     state.counters["bytes"] = static_cast<double>(version(0).size());
@@ -107,7 +111,7 @@ void EncodeContent(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(contents.storeContent("script-1", version(i++)));
 }
 
-BENCHMARK(SaveRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveRoad)->Arg(1)->Arg(0)->ArgName("changed")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalculateEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeContent)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,41 @@ TEST(ContentManagerTest, CachesByScriptAndNeverServesAReplacedContent) {
   EXPECT_EQ(manager.compressedCache().peek("script-c"), nullptr);  // empty content leaves the caches alone
 }
 
+TEST(ContentManagerTest, KeepsTheStoredFormOfAnUnchangedTextAndEncodesAChangedOne) {
+  ManualScheduler clock;
+  ContentManager manager(clock);
+  const std::string text = repetitive(20000);
+  const StoredContent first = manager.storeContent("script-a", text);
+  const std::size_t hits = manager.compressedCache().stats().hits;
+  const StoredContent again = manager.storeContent("script-a", text);
+  EXPECT_EQ(again.stored, first.stored);
+  EXPECT_TRUE(again.strategy.isCompressed);
+  EXPECT_EQ(again.strategy.originalSize, first.strategy.originalSize);
+  EXPECT_EQ(again.strategy.storedSize, first.strategy.storedSize);
+  EXPECT_EQ(manager.compressedCache().stats().hits, hits + 1);  // taken from the cache, not encoded again
+
+  // A text read from a stored form another writer made keeps that form, which decodes to it.
+  const std::string replicated = repetitive(30000);
+  const std::string replicatedStored = compressText(replicated);
+  ASSERT_EQ(manager.loadContent("script-a", replicatedStored, true).value(), replicated);
+  const StoredContent kept = manager.storeContent("script-a", replicated);
+  EXPECT_EQ(kept.stored, replicatedStored);
+  EXPECT_EQ(decompressContent(kept.stored)->text, replicated);
+
+  // One character changed: encoded afresh, and it decodes to the new text.
+  std::string edited = replicated;
+  edited[15000] = 'X';
+  const StoredContent encoded = manager.storeContent("script-a", edited);
+  EXPECT_NE(encoded.stored, replicatedStored);
+  EXPECT_EQ(decompressContent(encoded.stored)->text, edited);
+  EXPECT_EQ(manager.loadContent("script-a", encoded.stored, true).value(), edited);
+
+  // Another script with the same text is not answered from this script's entries.
+  const std::size_t before = manager.compressedCache().stats().hits;
+  EXPECT_EQ(decompressContent(manager.storeContent("script-b", edited).stored)->text, edited);
+  EXPECT_EQ(manager.compressedCache().stats().hits, before);
+}
+
 TEST(ContentCacheTest, EvictsLeastRecentlyUsedAndKeepsOversizedEntries) {
   ContentCache cache(10);
   cache.set("a", "aaaa", "1", 1);

@@ -9,6 +9,8 @@ import { type CSSProperties, type JSX, type ReactNode } from 'react';
 import { CONFIG } from '../config/configuration';
 import { useT } from '../i18n';
 import { SCRIPT_NODES } from '../document/nodes/scriptNodes';
+import { CaretChunkPlugin } from './chunks/CaretChunkPlugin';
+import { chunkedInitialState } from './chunks/chunkedRootSlot';
 import { ElementFlowPlugin } from './element-flow/ElementFlowPlugin';
 import { EmptyDocumentPlaceholder } from './EmptyDocumentPlaceholder';
 import { ScriptContentPlugin } from './ScriptContentPlugin';
@@ -42,6 +44,7 @@ export interface ScriptEditorProps {
 const initialConfig: InitialConfigType = {
   namespace: SCRIPT_EDITOR_NAMESPACE,
   nodes: [...SCRIPT_NODES],
+  editorState: chunkedInitialState,
   onError: (error: Error) => {
     console.error('[ScriptEditor]', error);
   },
@@ -77,6 +80,7 @@ export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
         />
         <EmptyDocumentPlaceholder />
       </div>
+      <CaretChunkPlugin />
       <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />
       <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
       <ScriptContentPlugin
