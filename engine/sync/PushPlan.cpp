@@ -38,6 +38,7 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   std::optional<Json> snapshot;
   std::optional<Json> baseVersion;  // set on items queued while an earlier snapshot of the record was in flight
   bool deleted = false;
+  bool complete = false;  // the snapshot is the whole record, not only the fields one change touched
   for (const Json* item : group.items) {
     if (const auto base = item->find("baseVersion"); base != item->end() && base->is_string()) baseVersion = *base;
     push.itemIds.push_back(item->value("id", std::string()));
@@ -52,6 +53,7 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     const Json incoming = data != item->end() && data->is_object() ? *data : Json{{"id", group.recordId}};
     if (!snapshot || incoming.contains("localModifiedAt")) {
       snapshot = incoming;
+      complete = incoming.contains("localModifiedAt");
     } else {
       for (const auto& [field, value] : incoming.items()) (*snapshot)[field] = value;
     }
@@ -63,6 +65,11 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     return push;
   }
   (*snapshot)["id"] = group.recordId;
+  // The server writes only the fields sent: a whole record without a trash mark is out of the trash there too (a
+  // restore followed by an edit before the push would otherwise leave the server's copy in the trash).
+  if (complete && !snapshot->contains("deletedAt") && store::schemaOf(group.collection).field("deletedAt")) {
+    (*snapshot)["deletedAt"] = nullptr;
+  }
   if (snapshot->contains("localModifiedAt") && (*snapshot)["localModifiedAt"].is_number()) {
     push.localModifiedAt = (*snapshot)["localModifiedAt"].get<std::int64_t>();
   }
