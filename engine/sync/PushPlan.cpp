@@ -9,6 +9,9 @@
 namespace varlune::sync {
 namespace {
 
+// The earlier snapshots named beside a base: enough for a run of unanswered pushes, bounded on the wire.
+constexpr std::size_t kMaxEarlierSnapshots = 16;
+
 // One record's items, in queue order.
 struct Group {
   store::Collection collection;
@@ -39,6 +42,7 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   std::optional<Json> baseVersion;  // set on items queued while an earlier snapshot of the record was in flight
   bool deleted = false;
   bool complete = false;  // the snapshot is the whole record, not only the fields one change touched
+  std::vector<std::int64_t> earlier;  // the times of the record's whole snapshots queued before the last
   for (const Json* item : group.items) {
     if (const auto base = item->find("baseVersion"); base != item->end() && base->is_string()) baseVersion = *base;
     push.itemIds.push_back(item->value("id", std::string()));
@@ -46,12 +50,16 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     if (operation == "delete") {
       deleted = true;
       snapshot.reset();
+      earlier.clear();
       continue;
     }
     deleted = false;
     const auto data = item->find("data");
     const Json incoming = data != item->end() && data->is_object() ? *data : Json{{"id", group.recordId}};
     if (!snapshot || incoming.contains("localModifiedAt")) {
+      if (snapshot && complete && (*snapshot)["localModifiedAt"].is_number_integer()) {
+        earlier.push_back((*snapshot)["localModifiedAt"].get<std::int64_t>());
+      }
       snapshot = incoming;
       complete = incoming.contains("localModifiedAt");
     } else {
@@ -84,7 +92,14 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   const auto base = snapshot->find(std::string(kServerVersionField));
   if (!baseVersion && base != snapshot->end() && base->is_string()) baseVersion = *base;
   // Preferences hold no words of the writer and every device writes them: the latest write wins there, as before.
-  if (baseVersion && group.collection != store::Collection::UserPreferences) wire[kServerVersionColumn] = *baseVersion;
+  if (baseVersion && group.collection != store::Collection::UserPreferences) {
+    wire[kServerVersionColumn] = *baseVersion;
+    // An earlier snapshot may have reached the server without its answer reaching here (a cut, a kill): the row it
+    // wrote is this device's own, not a conflicting edit, and the server lets this one go over it.
+    std::erase(earlier, push.localModifiedAt.value_or(-1));
+    if (earlier.size() > kMaxEarlierSnapshots) earlier.erase(earlier.begin(), earlier.end() - kMaxEarlierSnapshots);
+    if (!earlier.empty()) wire[kEarlierSnapshotsColumn] = earlier;
+  }
   push.wireText = wire.dump(-1, ' ', false, Json::error_handler_t::replace);
   push.wireBytes = push.wireText.size();
   return push;

@@ -88,6 +88,25 @@ TEST(PushPlanTest, AWholeRecordWithoutATrashMarkTakesTheServersCopyOutOfTheTrash
                    .contains("deleted_at"));
 }
 
+TEST(PushPlanTest, AnEditAfterAnUnansweredPushNamesTheEarlierSnapshots) {
+  const auto script = [](std::int64_t at) {
+    return Json{{"id", "s-1"}, {"title", "Pilot"}, {"projectId", "p-1"}, {"localModifiedAt", at},
+                {std::string(kServerVersionField), "2027-01-01T00:00:00+00:00"}};
+  };
+  const auto wireOf = [](const std::vector<Json>& queue) { return Json::parse(planPush(queue, kInput).records.at(0).wireText); };
+  // Sent (the answer lost), a caret moved, written again: the new snapshot names the one that may be on the server.
+  const Json after = wireOf({item("q1", "scripts", "s-1", "update", script(100)),
+                             item("q2", "scripts", "s-1", "update", Json{{"id", "s-1"}, {"cursorPosition", "3"}}),
+                             item("q3", "scripts", "s-1", "update", script(200))});
+  EXPECT_EQ(after.at("local_modified_at"), 200);
+  EXPECT_EQ(after.at(kEarlierSnapshotsColumn), Json::array({100}));
+  // A single snapshot, or one queued again after a delete, names none.
+  EXPECT_FALSE(wireOf({item("q4", "scripts", "s-1", "update", script(100))}).contains(kEarlierSnapshotsColumn));
+  EXPECT_FALSE(wireOf({item("q5", "scripts", "s-1", "update", script(100)), item("q6", "scripts", "s-1", "delete"),
+                       item("q7", "scripts", "s-1", "create", script(300))})
+                   .contains(kEarlierSnapshotsColumn));
+}
+
 TEST(PushPlanTest, TextThatIsNotUtf8GoesUpReplacedInsteadOfStoppingThePush) {
   const Json note{{"id", "note-1"}, {"content", "caf\xe9"}, {"localModifiedAt", 7}};
   const PushPlan plan = planPush({item("q1", "notes", "note-1", "create", note)}, kInput);
