@@ -35,6 +35,13 @@ class SyncApi : public ::testing::Test {
     ASSERT_EQ(script.body["summary"]["updated"], 1) << script.text;
   }
 
+  // The server version of the owner's script as a pull hands it to a device: the base of that device's next edit.
+  json pulledScriptVersion() {
+    Reply base = pull(client, owner);
+    const json* row = pulledRow(base, "scripts", prefix + "script");
+    return row != nullptr ? (*row)["server_updated_at"] : json();
+  }
+
   CloudClient client;
   Account owner;
   std::string prefix;
@@ -152,10 +159,8 @@ TEST_F(SyncApi, ConflictsForeignKeyAndPermanentErrorsPerRecord) {
 TEST_F(SyncApi, ARecordBuiltOnAnOlderServerVersionIsAConflictWhateverItsTime) {
   pushProjectAndScript(1000);
   const std::string id = prefix + "script";
-  Reply base = pull(client, owner);
-  const json* row = pulledRow(base, "scripts", id);
-  ASSERT_NE(row, nullptr);
-  const json seen = (*row)["server_updated_at"];
+  const json seen = pulledScriptVersion();
+  ASSERT_TRUE(seen.is_string());
 
   json rewrite = scriptRecord(id, prefix + "project", 2000);
   rewrite["title"] = "Rewritten on A";
@@ -197,10 +202,8 @@ TEST_F(SyncApi, ARecordBuiltOnAnOlderServerVersionIsAConflictWhateverItsTime) {
 TEST_F(SyncApi, AnEditAfterAnUnansweredPushGoesOverTheDevicesOwnRow) {
   pushProjectAndScript(1000);
   const std::string id = prefix + "script";
-  Reply base = pull(client, owner);
-  const json* row = pulledRow(base, "scripts", id);
-  ASSERT_NE(row, nullptr);
-  const json seen = (*row)["server_updated_at"];
+  const json seen = pulledScriptVersion();
+  ASSERT_TRUE(seen.is_string());
 
   json unanswered = scriptRecord(id, prefix + "project", 2000);
   unanswered["server_updated_at"] = seen;
