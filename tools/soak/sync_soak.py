@@ -361,15 +361,16 @@ class Soak:
         else:
             self.operation(device)
 
-    def settle(self, devices):
-        """Networks back, signed in, pushes and pulls until nothing is pending and a pull changes nothing."""
+    def settle(self, devices, quiet=3):
+        """Networks back, signed in, pushes and pulls until `quiet` rounds in a row leave nothing pending (a device's
+        pull is refused for a few seconds after the last, so each round takes that long)."""
         for device in devices:
             device.relay.restore()
             if device.needs_sign_in:
                 device.sign_in(self.email)
         deadline = time.time() + 600
         quiet_rounds = 0
-        while time.time() < deadline and quiet_rounds < 3:
+        while time.time() < deadline and quiet_rounds < quiet:
             moved = False
             for device in devices:
                 for _ in range(1200):
@@ -473,9 +474,9 @@ class Soak:
                                                           "userId": user["id"]}})
             for _ in range(3):
                 self.operation(devices[0])
-            self.settle(devices[:1])
+            self.settle(devices[:1], quiet=1)
             devices[1].sign_in(self.email)
-            self.settle(devices)
+            self.settle(devices, quiet=1)
             end = time.time() + args.seconds
             while time.time() < end:
                 self.step(self.rng.choice(devices))
