@@ -11,7 +11,7 @@ soak checks that:
   every note text is in a note, unless that note was deleted by the writer;
 - both databases pass SQLite's integrity check.
 
-Usage: sync_soak.py [--seconds N] [--seed N] [--cli PATH] [--standin PATH]
+Usage: sync_soak.py [--seconds N] [--seed N] [--cli PATH] [--standin PATH] [--journal FILE] [--keep]
 Prints its figures (operations, cuts, kills, records compared, texts recovered) and exits 0 when every check held,
 1 with the failing checks printed otherwise.
 """
