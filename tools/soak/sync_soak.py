@@ -511,7 +511,7 @@ def main():
     parser.add_argument("--cli", default=os.path.join(BUILD, "cli", "varlune-cli"))
     parser.add_argument("--standin", default=os.path.join(BUILD, "cloud", "varlune-cloud"))
     parser.add_argument("--journal", type=argparse.FileType("w"), help="write every operation to this file")
-    parser.add_argument("--keep", action="store_true", help="keep the devices' data folders when a check fails")
+    parser.add_argument("--keep", action="store_true", help="keep the devices' data folders (named when a check fails)")
     args = parser.parse_args()
     for path in (args.cli, args.standin):
         if not os.path.exists(path):
