@@ -35,6 +35,13 @@ class SyncApi : public ::testing::Test {
     ASSERT_EQ(script.body["summary"]["updated"], 1) << script.text;
   }
 
+  // The server version of the owner's script as a pull hands it to a device: the base of that device's next edit.
+  json pulledScriptVersion() {
+    Reply base = pull(client, owner);
+    const json* row = pulledRow(base, "scripts", prefix + "script");
+    return row != nullptr ? (*row)["server_updated_at"] : json();
+  }
+
   CloudClient client;
   Account owner;
   std::string prefix;
@@ -152,10 +159,8 @@ TEST_F(SyncApi, ConflictsForeignKeyAndPermanentErrorsPerRecord) {
 TEST_F(SyncApi, ARecordBuiltOnAnOlderServerVersionIsAConflictWhateverItsTime) {
   pushProjectAndScript(1000);
   const std::string id = prefix + "script";
-  Reply base = pull(client, owner);
-  const json* row = pulledRow(base, "scripts", id);
-  ASSERT_NE(row, nullptr);
-  const json seen = (*row)["server_updated_at"];
+  const json seen = pulledScriptVersion();
+  ASSERT_TRUE(seen.is_string());
 
   json rewrite = scriptRecord(id, prefix + "project", 2000);
   rewrite["title"] = "Rewritten on A";
@@ -190,6 +195,44 @@ TEST_F(SyncApi, ARecordBuiltOnAnOlderServerVersionIsAConflictWhateverItsTime) {
   const json* stored = pulledRow(last, "scripts", id);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ((*stored)["title"], "Built on the rewrite");
+}
+
+// A pushes a snapshot and never hears back, then edits again on the same base: naming the unanswered snapshot lets
+// the edit go over A's own row; naming it does not let an edit go over another device's row written since.
+TEST_F(SyncApi, AnEditAfterAnUnansweredPushGoesOverTheDevicesOwnRow) {
+  pushProjectAndScript(1000);
+  const std::string id = prefix + "script";
+  const json seen = pulledScriptVersion();
+  ASSERT_TRUE(seen.is_string());
+
+  json unanswered = scriptRecord(id, prefix + "project", 2000);
+  unanswered["server_updated_at"] = seen;
+  ASSERT_EQ(upsert(client, owner, "scripts", json::array({unanswered})).body["results"][0]["status"], "updated");
+
+  json next = scriptRecord(id, prefix + "project", 3000);
+  next["title"] = "Typed after the cut";
+  next["server_updated_at"] = seen;
+  EXPECT_EQ(upsert(client, owner, "scripts", json::array({next})).body["results"][0]["status"], "conflict")
+      << "without naming the earlier snapshot, the row looks like another device's";
+  next["prior_local_modified_at"] = json::array({1500, 2000});
+  Reply over = upsert(client, owner, "scripts", json::array({next}));
+  EXPECT_EQ(over.body["results"][0]["status"], "updated") << over.text;
+
+  // Another device writes on top; the same device's stale base and earlier times do not reach over that row.
+  json other = scriptRecord(id, prefix + "project", 2600);
+  other["title"] = "Written on B";
+  other["server_updated_at"] = over.body["results"][0]["server_updated_at"];
+  ASSERT_EQ(upsert(client, owner, "scripts", json::array({other})).body["results"][0]["status"], "updated");
+  json stale = scriptRecord(id, prefix + "project", 4000);
+  stale["server_updated_at"] = seen;
+  stale["prior_local_modified_at"] = json::array({2000, 3000});
+  EXPECT_EQ(upsert(client, owner, "scripts", json::array({stale})).body["results"][0]["status"], "conflict");
+
+  const Reply last = pull(client, owner);
+  const json* stored = pulledRow(last, "scripts", id);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ((*stored)["title"], "Written on B");
+  EXPECT_FALSE(stored->contains("prior_local_modified_at"));
 }
 
 TEST_F(SyncApi, BulkDeleteCountsAndTakesChildrenAlong) {

@@ -33,17 +33,18 @@ ConnectionHealth::~ConnectionHealth() {
 
 void ConnectionHealth::start() {
   if (periodic_ != 0) scheduler_.cancel(periodic_);
-  // A repeating timer: each run schedules the next before checking.
-  auto repeat = std::make_shared<std::function<void()>>();
-  *repeat = [this, repeat] {
-    periodic_ = scheduler_.schedule(config::HEALTH_CHECK_INTERVAL_MS, [this, repeat] {
-      (*repeat)();
-      check();
-    });
-  };
-  (*repeat)();
+  scheduleNextCheck();
   log::info(kPrefix, "Initialized with periodic checks");
   check();
+}
+
+// A repeating timer: each run schedules the next before checking. (A timer holding a shared copy of itself would never
+// be freed.)
+void ConnectionHealth::scheduleNextCheck() {
+  periodic_ = scheduler_.schedule(config::HEALTH_CHECK_INTERVAL_MS, [this] {
+    scheduleNextCheck();
+    check();
+  });
 }
 
 void ConnectionHealth::stop() {

@@ -56,6 +56,7 @@ class ConnectionHealth {
  private:
   void setState(ConnectionState next);
   void finish(std::uint64_t number, const ProbeAnswer& answer, const CheckDone& done);
+  void scheduleNextCheck();
   void scheduleReconnect();
 
   Scheduler& scheduler_;

@@ -21,19 +21,6 @@ bool anonymousOwner(const std::string& owner, const std::string& anonymousId) {
   return owner.empty() || owner == anonymousId || owner == "unknown";
 }
 
-// The field that ties a record to what owns it: its account, its project or its script.
-const char* parentField(Collection collection) {
-  switch (collection) {
-    case Collection::Projects:
-    case Collection::UserPreferences:
-      return "userId";
-    case Collection::Scripts:
-      return "projectId";
-    default:
-      return "scriptId";
-  }
-}
-
 // Finds the account that owns a record from the live records, or, for a record no longer here (deleted since it was
 // queued), from the snapshots queued for it.
 class OwnerLookup {
@@ -63,7 +50,7 @@ class OwnerLookup {
 
  private:
   std::optional<std::string> parentOf(Collection collection, const std::string& id) {
-    const char* field = parentField(collection);
+    const std::string field(store::ownerFieldOf(collection));
     const auto& live = liveParents(collection);
     if (const auto found = live.find(id); found != live.end()) return found->second;
     // Gone from this device: the newest queued snapshot that names it.
@@ -72,6 +59,9 @@ class OwnerLookup {
     for (auto item = items->second.rbegin(); item != items->second.rend(); ++item) {
       auto stored = writer_.get(Collection::SyncQueue, *item);
       if (!stored) continue;
+      // A delete names the owner the record had when it went; a snapshot names it in its data.
+      const auto owner = stored->find("ownerId");
+      if (owner != stored->end() && owner->is_string()) return owner->get<std::string>();
       const auto data = stored->find("data");
       if (data == stored->end() || !data->is_object()) continue;
       const auto value = data->find(field);
@@ -83,7 +73,7 @@ class OwnerLookup {
   const std::map<std::string, std::string>& liveParents(Collection collection) {
     auto [slot, added] = live_.try_emplace(collection);
     if (!added) return slot->second;
-    const char* field = parentField(collection);
+    const std::string field(store::ownerFieldOf(collection));
     auto records = database_.findFields(collection, {"id", field});
     if (!records) throw std::runtime_error(records.error());
     for (const Json& record : records.value()) {

@@ -86,7 +86,9 @@ Json ScriptSaveRoad::apply(store::Writer& writer, const PreparedContent& prepare
     changes.push_back({collection, id, existed ? ChangeOperation::Update : ChangeOperation::Create, record});
   }
   for (const auto& [collection, id] : plan.removals) {
-    if (writer.remove(collection, id, nowMs)) changes.push_back({collection, id, ChangeOperation::Delete, {}});
+    if (writer.remove(collection, id, nowMs)) {
+      changes.push_back({collection, id, ChangeOperation::Delete, Json{{"scriptId", scriptId}}});  // its owner
+    }
   }
 
   // Notes follow their marked text into the scene it now stands in; a mark not found keeps its note's scene.

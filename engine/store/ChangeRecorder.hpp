@@ -21,7 +21,8 @@ class ChangeRecorder {
  public:
   virtual ~ChangeRecorder() = default;
   // Queues a replication entry for a record written earlier, in a transaction of its own. Must not throw: a
-  // failure is a status, and never undoes the write. data is absent for deletes.
+  // failure is a status, and never undoes the write. For a delete, data is the record as it stood (or absent): only
+  // the link to its owner is kept, so the delete goes up under the account that owned it.
   virtual Status enqueueChange(std::string_view collection, std::string_view recordId, ChangeOperation operation,
                                std::optional<Json> data) = 0;
   // Writes the entry through the writer of the transaction that makes the change, so the change and its entry

@@ -121,7 +121,7 @@ const std::vector<CollectionSchema>& schemas() {
        {text("id", 100), text("collectionName"), text("documentId"),
         {"operation", FieldType::String, std::nullopt, std::nullopt, std::nullopt, {"create", "update", "delete"}},
         object("data"), integer("retryCount", 0, 10), number("lastAttempt"), text("error"), timestamp("createdAt"),
-        text("accountId", 100), flag("parked"), text("baseVersion", 64)},
+        text("accountId", 100), flag("parked"), text("baseVersion", 64), text("ownerId", 100)},
        {"id", "collectionName", "documentId", "operation", "retryCount", "createdAt"},
        {"createdAt", "retryCount"}},
       {Collection::SyncState, "sync_state", 0,
@@ -210,6 +210,18 @@ std::span<const CollectionSchema> allCollections() { return schemas(); }
 const CollectionSchema& schemaOf(Collection collection) { return schemas()[static_cast<std::size_t>(collection)]; }
 
 std::string_view nameOf(Collection collection) { return schemaOf(collection).name; }
+
+std::string_view ownerFieldOf(Collection collection) {
+  switch (collection) {
+    case Collection::Projects:
+    case Collection::UserPreferences:
+      return "userId";
+    case Collection::Scripts:
+      return "projectId";
+    default:
+      return "scriptId";
+  }
+}
 
 std::optional<Collection> collectionNamed(std::string_view name) {
   for (const auto& schema : schemas()) {

@@ -74,6 +74,9 @@ struct CollectionSchema {
 std::span<const CollectionSchema> allCollections();
 const CollectionSchema& schemaOf(Collection collection);
 std::string_view nameOf(Collection collection);
+// The field that ties a record to what owns it: its account (projects, preferences), its project (scripts) or its
+// script (every other record).
+std::string_view ownerFieldOf(Collection collection);
 // The collection with that name; nothing for a name that is not a collection.
 std::optional<Collection> collectionNamed(std::string_view name);
 

@@ -118,8 +118,9 @@ Result<Json> RecordStore::insertRecord(Collection collection, Json record) {
 Result<bool> RecordStore::removeRecord(Collection collection, std::string_view id) {
   bool removed = false;
   const WriteOutcome outcome = writeWithRetries(collection, id, [&](Writer& writer, bool&) {
-    removed = writer.remove(collection, id, clock_.nowMs());
-    if (removed) record(writer, collection, id, ChangeOperation::Delete, std::nullopt);
+    std::optional<Json> before = writer.get(collection, id);
+    removed = before && writer.remove(collection, id, clock_.nowMs());
+    if (removed) record(writer, collection, id, ChangeOperation::Delete, std::move(before));
   });
   if (!outcome.status) {
     log::error(kPrefix, fmt::format("Error deleting from {}:", nameOf(collection)), outcome.status.error());

@@ -56,7 +56,15 @@ std::optional<Json> ChangeQueue::itemFor(std::string_view collection, std::strin
             {"collectionName", collection},
             {"documentId", recordId},
             {"operation", store::operationName(operation)}};
-  if (data && operation != store::ChangeOperation::Delete) item["data"] = std::move(*data);
+  if (data && operation != store::ChangeOperation::Delete) {
+    item["data"] = std::move(*data);
+  } else if (data) {
+    // Of a deleted record only the link to its owner is kept: the record is gone by the time an account signs in
+    // and the delete must go up under the account that owned it.
+    const auto known = store::collectionNamed(collection);
+    const auto owner = known ? data->find(store::ownerFieldOf(*known)) : data->end();
+    if (known && owner != data->end() && owner->is_string()) item["ownerId"] = owner->get<std::string>();
+  }
   item["retryCount"] = 0;
   item["createdAt"] = now;
   if (writerId_) {

@@ -16,19 +16,6 @@ using store::Collection;
 
 constexpr const char* kPrefix = "[Sync]";
 
-// The field that ties a record of the collection to its owner: the account itself, its project, or its script.
-std::string_view ownerField(Collection collection) {
-  switch (collection) {
-    case Collection::Projects:
-    case Collection::UserPreferences:
-      return "userId";
-    case Collection::Scripts:
-      return "projectId";
-    default:
-      return "scriptId";
-  }
-}
-
 std::set<std::string> serverIds(const Json& everything, Collection collection) {
   std::set<std::string> ids;
   const std::string table(store::nameOf(collection));
@@ -59,7 +46,7 @@ Result<PullCounts> removeRecordsGoneFromServer(store::Database& database, const 
     std::set<std::string> scripts;
     std::vector<RecordKey> gone;
     for (const Collection collection : kPushOrder) {
-      const std::string_view owner = ownerField(collection);
+      const std::string_view owner = store::ownerFieldOf(collection);
       auto records = database.findFields(collection, {"id", owner, "syncStatus"});
       if (!records) throw std::runtime_error(records.error());
       const std::set<std::string> onServer = serverIds(everything, collection);

@@ -9,6 +9,9 @@
 namespace varlune::sync {
 namespace {
 
+// The earlier snapshots named beside a base: enough for a run of unanswered pushes, bounded on the wire.
+constexpr std::size_t kMaxEarlierSnapshots = 16;
+
 // One record's items, in queue order.
 struct Group {
   store::Collection collection;
@@ -38,6 +41,8 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   std::optional<Json> snapshot;
   std::optional<Json> baseVersion;  // set on items queued while an earlier snapshot of the record was in flight
   bool deleted = false;
+  bool complete = false;  // the snapshot is the whole record, not only the fields one change touched
+  std::vector<std::int64_t> earlier;  // the times of the record's whole snapshots queued before the last
   for (const Json* item : group.items) {
     if (const auto base = item->find("baseVersion"); base != item->end() && base->is_string()) baseVersion = *base;
     push.itemIds.push_back(item->value("id", std::string()));
@@ -45,13 +50,18 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     if (operation == "delete") {
       deleted = true;
       snapshot.reset();
+      earlier.clear();
       continue;
     }
     deleted = false;
     const auto data = item->find("data");
     const Json incoming = data != item->end() && data->is_object() ? *data : Json{{"id", group.recordId}};
     if (!snapshot || incoming.contains("localModifiedAt")) {
+      if (snapshot && complete && (*snapshot)["localModifiedAt"].is_number_integer()) {
+        earlier.push_back((*snapshot)["localModifiedAt"].get<std::int64_t>());
+      }
       snapshot = incoming;
+      complete = incoming.contains("localModifiedAt");
     } else {
       for (const auto& [field, value] : incoming.items()) (*snapshot)[field] = value;
     }
@@ -63,6 +73,11 @@ RecordPush combine(const Group& group, const PlanInput& input) {
     return push;
   }
   (*snapshot)["id"] = group.recordId;
+  // The server writes only the fields sent: a whole record without a trash mark is out of the trash there too (a
+  // restore followed by an edit before the push would otherwise leave the server's copy in the trash).
+  if (complete && !snapshot->contains("deletedAt") && store::schemaOf(group.collection).field("deletedAt")) {
+    (*snapshot)["deletedAt"] = nullptr;
+  }
   if (snapshot->contains("localModifiedAt") && (*snapshot)["localModifiedAt"].is_number()) {
     push.localModifiedAt = (*snapshot)["localModifiedAt"].get<std::int64_t>();
   }
@@ -77,7 +92,14 @@ RecordPush combine(const Group& group, const PlanInput& input) {
   const auto base = snapshot->find(std::string(kServerVersionField));
   if (!baseVersion && base != snapshot->end() && base->is_string()) baseVersion = *base;
   // Preferences hold no words of the writer and every device writes them: the latest write wins there, as before.
-  if (baseVersion && group.collection != store::Collection::UserPreferences) wire[kServerVersionColumn] = *baseVersion;
+  if (baseVersion && group.collection != store::Collection::UserPreferences) {
+    wire[kServerVersionColumn] = *baseVersion;
+    // An earlier snapshot may have reached the server without its answer reaching here (a cut, a kill): the row it
+    // wrote is this device's own, not a conflicting edit, and the server lets this one go over it.
+    std::erase(earlier, push.localModifiedAt.value_or(-1));
+    if (earlier.size() > kMaxEarlierSnapshots) earlier.erase(earlier.begin(), earlier.end() - kMaxEarlierSnapshots);
+    if (!earlier.empty()) wire[kEarlierSnapshotsColumn] = earlier;
+  }
   push.wireText = wire.dump(-1, ' ', false, Json::error_handler_t::replace);
   push.wireBytes = push.wireText.size();
   return push;

@@ -42,6 +42,9 @@ std::string fromWireName(std::string_view column);  // local_modified_at -> loca
 // version its edit was based on, so the server refuses to overwrite a row written since by another device.
 using store::kServerVersionField;
 inline constexpr const char* kServerVersionColumn = "server_updated_at";
+// Beside a base: the local_modified_at of the record's earlier snapshots this device sent without hearing back; a
+// stored row that is one of them is this device's own write, not another's edit. Never a column.
+inline constexpr const char* kEarlierSnapshotsColumn = "prior_local_modified_at";
 
 // A local record (or a partial snapshot) in wire form (local-only fields left out).
 Json toWire(const Json& record);

@@ -11,7 +11,7 @@ soak checks that:
   every note text is in a note, unless that note was deleted by the writer;
 - both databases pass SQLite's integrity check.
 
-Usage: sync_soak.py [--seconds N] [--seed N] [--cli PATH] [--standin PATH]
+Usage: sync_soak.py [--seconds N] [--seed N] [--cli PATH] [--standin PATH] [--journal FILE] [--keep]
 Prints its figures (operations, cuts, kills, records compared, texts recovered) and exits 0 when every check held,
 1 with the failing checks printed otherwise.
 """
@@ -30,6 +30,9 @@ import tempfile
 import threading
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from lz_text import stored_text  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("VARLUNE_BUILD_DIR", os.path.join(ROOT, "build"))
@@ -218,6 +221,10 @@ def device_rows(path, table):
     return {row[0]: json.loads(row[1]) for row in rows}, [r[0] for r in integrity]
 
 
+def text_of(record):
+    return stored_text(str(record.get("content") or ""), bool(record.get("isCompressed")))
+
+
 class Soak:
     def __init__(self, args):
         self.rng = random.Random(args.seed)
@@ -231,6 +238,11 @@ class Soak:
         self.notes = {}          # note id -> script id
         self.project_id = "project-soak"
 
+    def journal(self, device, what, **fields):
+        if self.args.journal:
+            self.args.journal.write(json.dumps(dict(fields, t=round(time.time(), 3), device=device.name, what=what))
+                                    + "\n")
+
     def mark(self):
         self.next_mark += 1
         return "T%dx" % self.next_mark
@@ -240,8 +252,11 @@ class Soak:
         try:
             answer = device.call(method, params, timeout=30)
         except (BridgeError, OSError) as error:
+            self.journal(device, method, id=params.get("id") or params.get("scriptId") or params.get("fields", {}).get("id"), error=str(error))
             return None, error
         self.counts["answered"] += 1
+        if method != "scripts.saveContent":
+            self.journal(device, method, id=params.get("id") or params.get("scriptId") or params.get("fields", {}).get("id"), answer=answer)
         return answer, None
 
     def operation(self, device):
@@ -251,7 +266,12 @@ class Soak:
             script_id = self.rng.choice(self.scripts)
             mark = self.mark()
             try:
-                current = json.loads((device.call("scripts.load", {"id": script_id}) or {}).get("content") or "{}")
+                loaded = device.call("scripts.load", {"id": script_id})
+                if loaded is None:
+                    # Trashed (here or by a pull): an editor still open on it holds its text, and typing goes on
+                    # from there, not from an empty page.
+                    loaded = device.call("scripts.loadTrashedScript", {"id": script_id})
+                current = json.loads((loaded or {}).get("content") or "{}")
                 lines = [p["children"][0]["text"] for p in current.get("root", {}).get("children", [])
                          if p.get("children")]
             except (BridgeError, OSError, ValueError, KeyError, IndexError):
@@ -262,6 +282,8 @@ class Soak:
                                     {"scriptId": script_id, "content": document(lines)})
             if answer is not None:
                 self.script_texts[mark] = script_id
+            self.journal(device, "save", script=script_id, mark=mark, loaded=loaded is not None,
+                         base=MARK.findall(" ".join(lines[:-1])), answered=answer is not None)
         elif roll < 0.48 and self.scripts:
             script_id = self.rng.choice(self.scripts)
             self.safely(device, "scripts.save", {"fields": {"id": script_id, "title": "Renamed %d" % self.next_mark,
@@ -314,8 +336,10 @@ class Soak:
         if roll < 0.5:
             if device.relay.cut_now:
                 device.relay.restore()
+                self.journal(device, "restore")
             else:
                 device.relay.cut()
+                self.journal(device, "cut")
                 self.counts["cuts"] += 1
         else:
             # A kill right after an operation (its change just committed) or a little later.
@@ -324,6 +348,7 @@ class Soak:
             else:
                 time.sleep(self.rng.uniform(0, 0.3))
             device.kill()
+            self.journal(device, "kill")
             self.counts["kills"] += 1
             device.start()
             device.needs_sign_in = True  # the session lived in memory: the writer signs in again once online
@@ -336,33 +361,34 @@ class Soak:
         else:
             self.operation(device)
 
-    def settle(self, devices):
-        """Networks back, signed in, pushes and pulls until nothing is pending and a pull changes nothing."""
+    def settle(self, devices, quiet=3):
+        """Networks back, signed in, pushes and pulls until `quiet` rounds in a row leave nothing pending (a device's
+        pull is refused for a few seconds after the last, so each round takes that long)."""
         for device in devices:
             device.relay.restore()
             if device.needs_sign_in:
                 device.sign_in(self.email)
         deadline = time.time() + 600
         quiet_rounds = 0
-        while time.time() < deadline and quiet_rounds < 3:
+        while time.time() < deadline and quiet_rounds < quiet:
             moved = False
             for device in devices:
-                for _ in range(240):
+                for _ in range(1200):
                     status = device.status()
                     if status["pending"] == 0 and not status["syncInProgress"] and not status["fullSyncInProgress"]:
                         break
                     if status["failed"]:
                         moved = True
                     device.call("sync.run")
-                    time.sleep(0.5)
+                    time.sleep(0.1)
                 before = device.status().get("lastSyncAt")
                 while not device.call("sync.pull")["started"]:
-                    time.sleep(0.5)
-                for _ in range(240):
+                    time.sleep(0.1)
+                for _ in range(1200):
                     status = device.status()
                     if status["lastSyncAt"] != before and not status["fullSyncInProgress"]:
                         break
-                    time.sleep(0.5)
+                    time.sleep(0.1)
                 if device.status()["pending"] > 0:
                     moved = True
             quiet_rounds = 0 if moved else quiet_rounds + 1
@@ -382,8 +408,10 @@ class Soak:
             holdings[device.name] = held
         server = {}
         for table in TABLES:
-            columns = ["id"] + (["content"] if table in ("scripts", "notes", "script_versions") else [])
-            server[table] = {row["id"]: row for row in server_rows(admin_dsn, table, columns)}
+            columns = ["id"] + (["content"] if table == "notes" else [])
+            columns += ["content", "is_compressed"] if table in ("scripts", "script_versions") else []
+            server[table] = {row["id"]: dict(row, isCompressed=row.get("is_compressed"))
+                             for row in server_rows(admin_dsn, table, columns)}
         for table in TABLES:
             ids = {name: set(held[table]) for name, held in holdings.items()}
             ids["server"] = set(server[table])
@@ -399,8 +427,8 @@ class Soak:
             compared += len(reference)
             if table in ("scripts", "notes"):
                 for record_id in reference:
-                    texts = {name: held[table].get(record_id, {}).get("content") for name, held in holdings.items()}
-                    texts["server"] = server[table][record_id].get("content")
+                    texts = {name: text_of(held[table].get(record_id, {})) for name, held in holdings.items()}
+                    texts["server"] = text_of(server[table][record_id])
                     if len(set(json.dumps(t) for t in texts.values())) != 1:
                         problems.append("%s/%s: the texts differ between %s" % (table, record_id, sorted(texts)))
         # Every saved text somewhere.
@@ -408,8 +436,9 @@ class Soak:
         version_haystack = []
         note_haystack = []
         for held in list(holdings.values()) + [server]:
-            script_haystack += [str(r.get("content", "")) for r in held["scripts"].values()]
-            version_haystack += [str(r.get("content", "")) for r in held["script_versions"].values()]
+            # Long texts are stored compressed: look inside them as the writer would see them.
+            script_haystack += [text_of(r) for r in held["scripts"].values()]
+            version_haystack += [text_of(r) for r in held["script_versions"].values()]
             note_haystack += [str(r.get("content", "")) for r in held["notes"].values()]
         in_scripts = set(m for text in script_haystack for m in MARK.findall(text))
         in_versions = set(m for text in version_haystack for m in MARK.findall(text))
@@ -445,17 +474,19 @@ class Soak:
                                                           "userId": user["id"]}})
             for _ in range(3):
                 self.operation(devices[0])
-            self.settle(devices[:1])
+            self.settle(devices[:1], quiet=1)
             devices[1].sign_in(self.email)
-            self.settle(devices)
+            self.settle(devices, quiet=1)
             end = time.time() + args.seconds
             while time.time() < end:
                 self.step(self.rng.choice(devices))
+            settling = time.time()
             self.settle(devices)
+            settling = time.time() - settling
             problems, compared, recovered = self.compare(devices, admin_dsn)
             figures = dict(self.counts, records_compared=compared, texts_saved=len(self.script_texts) +
                            len(self.note_texts), texts_recovered_from_versions=recovered, seed=args.seed,
-                           seconds=args.seconds)
+                           seconds=args.seconds, seconds_settling=round(settling, 1))
             print("[Soak] " + json.dumps(figures))
             for problem in problems:
                 print("[Soak] FAILED: " + problem)
@@ -479,7 +510,8 @@ def main():
                         help="share of steps that cut or restore a network or kill a device")
     parser.add_argument("--cli", default=os.path.join(BUILD, "cli", "varlune-cli"))
     parser.add_argument("--standin", default=os.path.join(BUILD, "cloud", "varlune-cloud"))
-    parser.add_argument("--keep", action="store_true", help="keep the devices' data folders when a check fails")
+    parser.add_argument("--journal", type=argparse.FileType("w"), help="write every operation to this file")
+    parser.add_argument("--keep", action="store_true", help="keep the devices' data folders (named when a check fails)")
     args = parser.parse_args()
     for path in (args.cli, args.standin):
         if not os.path.exists(path):

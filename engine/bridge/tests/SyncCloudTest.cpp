@@ -2,6 +2,7 @@
 // (cloud/tests/with-cloud.sh), with the fault proxy between device A and the stand-in.
 #include "engine/account/tests/FaultProxy.hpp"
 #include "engine/bridge/Engine.hpp"
+#include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/store/Database.hpp"
@@ -357,6 +358,54 @@ TEST_F(SyncCloudTest, BothDevicesEditOneScriptOneWinsTheOtherIsKeptAndAnnounced)
   EXPECT_TRUE(keptStale) << "the superseded save's text is in the history: " << versions.dump();
   const Json restored = b->call("versions.restore", {{"scriptId", scriptId}, {"versionId", (*conflict)["versionId"]}});
   EXPECT_EQ(restored["content"], textB) << "the losing text is kept whole";
+}
+
+// Two ways an edit of this device's own write used to go wrong: after a push whose answer was lost (the server wrote
+// it, this device never heard) the next edit was refused as a conflict with itself; after a restore from the trash
+// and an edit before the push, the server's copy stayed in the trash.
+TEST_F(SyncCloudTest, EditsAfterALostAnswerOrARestoreGoUpAsTheWritersOwn) {
+  a = deviceA();
+  const std::string account = signIn(*a, true);
+  a->call("workspace.ensureSampleProject", {{"userId", account}});
+  EXPECT_EQ(a->drain()["pending"], 0);
+  const std::string scriptId = firstScript(*a, account);
+
+  // The push reaches the server and its answer is held back past the request's time limit: the answer is lost.
+  proxy->set(Proxy::Mode::Delay, 2 * config::REQUEST_TIMEOUT_MS);
+  ASSERT_TRUE(a->call("scripts.saveContent", {{"scriptId", scriptId}, {"content", scriptText("Sent, never answered.")}})
+                  .is_object());
+  a->call("sync.run");
+  const auto timedOut = [&] {
+    const Json queued = a->call("sync.recentItems", {{"limit", 1000}});
+    for (const Json& item : queued["items"]) {
+      if (item["recordId"] == scriptId && item.contains("error")) return true;
+    }
+    return false;
+  };
+  bool lost = false;
+  for (int i = 0; i < 40 && !(lost = timedOut()); ++i) std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(lost) << "the push did not run out of time";
+  const std::string typedOn = scriptText("Sent, never answered. Then typed on.");
+  ASSERT_TRUE(a->call("scripts.saveContent", {{"scriptId", scriptId}, {"content", typedOn}}).is_object());
+  a->forgetEvents();
+  proxy->set(Proxy::Mode::Pass);
+  EXPECT_EQ(a->drain()["pending"], 0);
+  EXPECT_EQ(a->count("sync.conflict"), 0u) << "the device's own unanswered write is no other device's edit";
+
+  // Trashed and pushed; restored and edited before the next push.
+  ASSERT_EQ(a->call("scripts.trash", {{"id", scriptId}}), true);
+  EXPECT_EQ(a->drain()["pending"], 0);
+  ASSERT_EQ(a->call("scripts.restore", {{"id", scriptId}})["success"], true);
+  const std::string afterRestore = scriptText("Back from the trash, and edited.");
+  ASSERT_TRUE(a->call("scripts.saveContent", {{"scriptId", scriptId}, {"content", afterRestore}}).is_object());
+  EXPECT_EQ(a->drain()["pending"], 0);
+
+  b = deviceB();
+  signIn(*b, false);
+  const Json onB = b->call("scripts.load", {{"id", scriptId}});
+  ASSERT_FALSE(onB.is_null()) << "the server's copy is still in the trash";
+  EXPECT_EQ(onB["content"], afterRestore);
+  EXPECT_EQ(a->count("sync.conflict"), 0u);
 }
 
 TEST_F(SyncCloudTest, ABadRowCountsAsOneErrorAndTheRestIsApplied) {

@@ -118,7 +118,9 @@ TEST_F(RecordStoreTest, RemovingLeavesAnInvisibleTombstoneAndQueuesADelete) {
   EXPECT_TRUE(services->records.removeRecord(Collection::Scripts, "script-a").value());
   ASSERT_EQ(changes.items.size(), 1u);
   EXPECT_EQ(changes.items[0].operation, ChangeOperation::Delete);
-  EXPECT_FALSE(changes.items[0].data.has_value());
+  // The record as it stood, so the queue can keep whose it was.
+  ASSERT_TRUE(changes.items[0].data.has_value());
+  EXPECT_EQ(changes.items[0].data->value("projectId", std::string()), "project-1");
   EXPECT_FALSE(database->get(Collection::Scripts, "script-a").value().has_value());
   EXPECT_TRUE(services->scripts.loadAllScripts("project-1").empty());
   EXPECT_FALSE(services->records.removeRecord(Collection::Scripts, "script-a").value());  // already gone

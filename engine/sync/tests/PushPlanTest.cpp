@@ -49,7 +49,8 @@ TEST(PushPlanTest, SendsEachRecordOnceAsItsLastOperation) {
 
   // Push order: projects, scenes, notes, user_preferences.
   EXPECT_EQ(plan.records[0].recordId, "p-1");
-  EXPECT_EQ(Json::parse(plan.records[0].wireText), (Json{{"id", "p-1"}, {"user_id", "acct-1"}, {"local_modified_at", 3}}));
+  EXPECT_EQ(Json::parse(plan.records[0].wireText),
+            (Json{{"id", "p-1"}, {"user_id", "acct-1"}, {"local_modified_at", 3}, {"deleted_at", nullptr}}));
   EXPECT_EQ(plan.records[1].recordId, "scene-1");
   EXPECT_EQ(plan.records[1].kind, PushKind::Delete);
   EXPECT_EQ(plan.records[1].itemIds, (std::vector<std::string>{"q5", "q6"}));
@@ -66,6 +67,44 @@ TEST(PushPlanTest, SendsEachRecordOnceAsItsLastOperation) {
   ASSERT_EQ(parameters["p_data"].size(), 2u);
   EXPECT_EQ(parameters["p_data"][0]["content"], "b");
   EXPECT_EQ(parameters["p_data"][1]["id"], "p-1");
+}
+
+TEST(PushPlanTest, AWholeRecordWithoutATrashMarkTakesTheServersCopyOutOfTheTrash) {
+  const Json script{{"id", "s-1"}, {"title", "Pilot"}, {"projectId", "p-1"}, {"localModifiedAt", 9}};
+  const auto wireOf = [](const std::vector<Json>& queue) { return Json::parse(planPush(queue, kInput).records.at(0).wireText); };
+  // Restored (a partial update clearing the mark), then edited before the push: the whole record goes up.
+  const Json restored = wireOf({item("q1", "scripts", "s-1", "update", Json{{"id", "s-1"}, {"deletedAt", nullptr}}),
+                                item("q2", "scripts", "s-1", "update", script)});
+  ASSERT_TRUE(restored.contains("deleted_at")) << restored.dump();
+  EXPECT_TRUE(restored.at("deleted_at").is_null());
+  // A whole record in the trash keeps its mark; a partial update sends only what it touched.
+  Json trashed = script;
+  trashed["deletedAt"] = 1234;
+  EXPECT_EQ(wireOf({item("q3", "scripts", "s-1", "update", trashed)}).at("deleted_at"), 1234);
+  EXPECT_FALSE(wireOf({item("q4", "scripts", "s-1", "update", Json{{"id", "s-1"}, {"cursorPosition", "7"}})})
+                   .contains("deleted_at"));
+  // Records that have no trash never carry the field.
+  EXPECT_FALSE(wireOf({item("q5", "notes", "n-1", "update", Json{{"id", "n-1"}, {"localModifiedAt", 9}})})
+                   .contains("deleted_at"));
+}
+
+TEST(PushPlanTest, AnEditAfterAnUnansweredPushNamesTheEarlierSnapshots) {
+  const auto script = [](std::int64_t at) {
+    return Json{{"id", "s-1"}, {"title", "Pilot"}, {"projectId", "p-1"}, {"localModifiedAt", at},
+                {std::string(kServerVersionField), "2027-01-01T00:00:00+00:00"}};
+  };
+  const auto wireOf = [](const std::vector<Json>& queue) { return Json::parse(planPush(queue, kInput).records.at(0).wireText); };
+  // Sent (the answer lost), a caret moved, written again: the new snapshot names the one that may be on the server.
+  const Json after = wireOf({item("q1", "scripts", "s-1", "update", script(100)),
+                             item("q2", "scripts", "s-1", "update", Json{{"id", "s-1"}, {"cursorPosition", "3"}}),
+                             item("q3", "scripts", "s-1", "update", script(200))});
+  EXPECT_EQ(after.at("local_modified_at"), 200);
+  EXPECT_EQ(after.at(kEarlierSnapshotsColumn), Json::array({100}));
+  // A single snapshot, or one queued again after a delete, names none.
+  EXPECT_FALSE(wireOf({item("q4", "scripts", "s-1", "update", script(100))}).contains(kEarlierSnapshotsColumn));
+  EXPECT_FALSE(wireOf({item("q5", "scripts", "s-1", "update", script(100)), item("q6", "scripts", "s-1", "delete"),
+                       item("q7", "scripts", "s-1", "create", script(300))})
+                   .contains(kEarlierSnapshotsColumn));
 }
 
 TEST(PushPlanTest, TextThatIsNotUtf8GoesUpReplacedInsteadOfStoppingThePush) {
