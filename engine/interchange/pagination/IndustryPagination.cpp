@@ -106,6 +106,9 @@ class Paginator {
         if (needed > free() && row_ > 0) newPage();
         placeRows(rows, spacing);
       } else if (type == element::ACTION) {
+        // A transition never opens a page: when this action fits but the transition after it would not, both move on.
+        const int height = room(spacing) + static_cast<int>(rows.size());
+        if (row_ > 0 && height <= free() && height + transitionAfter(i + 1) > free()) newPage();
         placeSplittable(rows, spacing);
       } else {
         if (room(spacing) + static_cast<int>(rows.size()) > free() && row_ > 0) newPage();
@@ -135,6 +138,15 @@ class Paginator {
       speech += static_cast<int>(wrapWords(paragraphs_[k].fullText, wrapWidth(paragraphs_[k].scriptType)).size());
     }
     return spacing + lines + std::min(speech, minimum_);
+  }
+
+  // The rows a transition right after a paragraph takes with its spacing, or 0 when none follows.
+  int transitionAfter(std::size_t next) const {
+    if (next >= paragraphs_.size() || paragraphs_[next].startsNewPage) return 0;
+    const PrintParagraph& paragraph = paragraphs_[next];
+    if (paragraph.scriptType != element::TRANSITION) return 0;
+    return spacingBefore(paragraph.scriptType) +
+           static_cast<int>(wrapWords(paragraph.fullText, wrapWidth(paragraph.scriptType)).size());
   }
 
   void newPage() {

@@ -9,6 +9,7 @@
 //     parenthetical never end a page; a speech that cannot be split so moves on whole;
 //   - an action that does not fit is split at the end of a sentence with at least two lines on each side, or moves
 //     on whole;
+//   - a transition never opens a page: an action that fits but whose transition would not moves on with it;
 //   - a manual page break starts a new page;
 //   - with continuedAfterAction, the cue of a speaker who spoke last in the scene, with only action between, gets
 //     " (CONT'D)".

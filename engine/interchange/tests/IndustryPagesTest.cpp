@@ -1,5 +1,6 @@
 // The industry pages: the body of 54 lines, speeches split with (MORE) and (CONT'D), headings kept with what follows
 // them, and the page of every element of the shared scripts beside the page Final Draft gave it.
+#include "engine/common/Text.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/interchange/fdx/FdxReader.hpp"
 #include "engine/interchange/fountain/FountainReader.hpp"
@@ -9,6 +10,7 @@
 #include "engine/interchange/tests/TestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <iostream>
 #include <map>
@@ -84,6 +86,19 @@ TEST(IndustryPages, NeverEndAPageWithAHeadingOrACue) {
   EXPECT_EQ(pages[1].lines.front().text, "BOB") << "a speech of three lines cannot split; it moves on whole";
 }
 
+TEST(IndustryPages, NeverOpenAPageWithATransition) {
+  std::vector<PrintParagraph> paragraphs(26, paragraph(element::ACTION, "Rain."));  // 51 lines
+  paragraphs.push_back(paragraph(element::ACTION, "He leaves."));                  // ends on line 53
+  paragraphs.push_back(paragraph(element::TRANSITION, "CUT TO:"));                  // would open page 2
+  std::vector<PrintPage> pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(texts(pages[1]), (std::vector<std::string>{"He leaves.", "CUT TO:"}));
+
+  paragraphs.pop_back();  // without the transition the action ends the first page
+  pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 1u);
+}
+
 TEST(IndustryPages, ContinuedAfterActionIsAChoice) {
   const std::vector<PrintParagraph> paragraphs{
       paragraph(element::HEADING, "INT. HOUSE - DAY"), paragraph(element::CHARACTER, "MARY"),
@@ -114,10 +129,30 @@ TEST(IndustryPages, TheStandardRuleStaysTheDefault) {
   fs::remove_all(folder);
 }
 
-// Final Draft's page of each element, in the order of the elements. (The Final Draft reader leaves out empty
-// paragraphs, which Final Draft counts: gumshoe has eleven, so its comparison is one element out after each.)
-std::vector<int> finalDraftPages(const fs::path& file) {
-  const nlohmann::json breaks = nlohmann::json::parse(testing::readFile(file));
+// Whether each paragraph of a Final Draft file, in the order of its elements, holds text: the reader leaves out the
+// empty ones, which Final Draft lists (a speech of a dual-dialogue block counts; the block's container does not).
+std::vector<bool> paragraphsWithText(const std::string& fdx) {
+  pugi::xml_document xml;
+  EXPECT_TRUE(xml.load_string(fdx.c_str()));
+  std::vector<bool> out;
+  const auto holdsText = [](const pugi::xml_node& paragraph) {
+    std::string joined;
+    for (const pugi::xml_node& run : paragraph.children("Text")) joined += run.text().get();
+    return !text::trim(joined).empty();
+  };
+  for (const pugi::xml_node& paragraph : xml.child("FinalDraft").child("Content").children("Paragraph")) {
+    if (const pugi::xml_node dual = paragraph.child("DualDialogue")) {
+      for (const pugi::xml_node& inner : dual.children("Paragraph")) out.push_back(holdsText(inner));
+      continue;
+    }
+    out.push_back(holdsText(paragraph));
+  }
+  return out;
+}
+
+// Final Draft's page of each element that the reader keeps, in the order of the elements.
+std::vector<int> finalDraftPages(const fs::path& breaksFile, const std::vector<bool>& withText) {
+  const nlohmann::json breaks = nlohmann::json::parse(testing::readFile(breaksFile));
   std::map<std::string, int> pageOf;
   const int first = breaks["scope"]["body_start_page"].get<int>();
   for (const auto& page : breaks["pages"]) {
@@ -126,8 +161,13 @@ std::vector<int> finalDraftPages(const fs::path& file) {
       if (!pageOf.contains(id)) pageOf[id] = page["number"].get<int>() - first + 1;
     }
   }
+  EXPECT_EQ(pageOf.size(), withText.size()) << "the page-break file lists every paragraph of the script";
   std::vector<int> pages;
-  for (const auto& [id, page] : pageOf) pages.push_back(page);
+  std::size_t index = 0;
+  for (const auto& [id, page] : pageOf) {
+    if (index >= withText.size() || withText[index]) pages.push_back(page);
+    index++;
+  }
   return pages;
 }
 
@@ -136,8 +176,9 @@ TEST(IndustryPages, MatchFinalDraftOnTheSharedScripts) {
   if (!screenplays) GTEST_SKIP() << "the screenplays folder (../shared/fixtures/screenplays) is absent";
   for (const char* name : {"vikings", "gumshoe", "mostly-genius"}) {
     const fs::path folder = *screenplays / name;
-    const std::vector<int> reference = finalDraftPages(folder / "final-draft-page-breaks.json");
-    auto read = fdx::readFdx(testing::readFile(folder / (std::string(name) + ".fdx")));
+    const std::string fdxText = testing::readFile(folder / (std::string(name) + ".fdx"));
+    const std::vector<int> reference = finalDraftPages(folder / "final-draft-page-breaks.json", paragraphsWithText(fdxText));
+    auto read = fdx::readFdx(fdxText);
     ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read)) << name;
     const document::Document document = std::get<fdx::FdxImport>(read).document;
     const std::vector<PrintParagraph> paragraphs = printParagraphs(document);
