@@ -84,6 +84,19 @@ TEST(IndustryPages, NeverEndAPageWithAHeadingOrACue) {
   pages = paginate(paragraphs, industry());
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].lines.front().text, "BOB") << "a speech of three lines cannot split; it moves on whole";
+
+  // A heading with room for two lines below it, followed by an action of three, which cannot be cut: the heading
+  // goes on with it instead of ending the page.
+  paragraphs.resize(23);  // 45 lines
+  paragraphs.push_back(paragraph(element::CHARACTER, "BOB"));
+  paragraphs.push_back(paragraph(element::DIALOGUE, "Hello."));  // 48 lines
+  paragraphs.push_back(paragraph(element::HEADING, "INT. HOUSE - DAY"));
+  std::string three;
+  for (int i = 0; i < 9; i++) three += "Quiet rooms. ";
+  paragraphs.push_back(paragraph(element::ACTION, three + "And more quiet rooms follow on the third line."));
+  pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].lines.front().text, "INT. HOUSE - DAY");
 }
 
 TEST(IndustryPages, NeverOpenAPageWithATransition) {
@@ -97,6 +110,61 @@ TEST(IndustryPages, NeverOpenAPageWithATransition) {
   paragraphs.pop_back();  // without the transition the action ends the first page
   pages = paginate(paragraphs, industry());
   ASSERT_EQ(pages.size(), 1u);
+}
+
+TEST(IndustryPages, CutAParagraphAfterASentenceThatEndsInsideALine) {
+  // Sentences of 40 characters: no wrapped line ends with a sentence, so a cut can only fall inside a line.
+  std::string text;
+  for (int i = 0; i < 12; i++) text += "Marta tastes the soup and adds the salt. ";
+  for (const std::string_view type : {element::ACTION, element::DIALOGUE}) {
+    std::vector<PrintParagraph> paragraphs(23, paragraph(element::ACTION, "Rain."));  // 45 lines
+    if (type == element::DIALOGUE) paragraphs.push_back(paragraph(element::CHARACTER, "MARTA"));
+    paragraphs.push_back(paragraph(type, text));
+    const int index = static_cast<int>(paragraphs.size()) - 1;
+    const std::vector<PrintPage> pages = paginate(paragraphs, industry());
+    ASSERT_EQ(pages.size(), 2u) << type;
+    std::vector<std::string> parts[2];
+    for (std::size_t p = 0; p < 2; p++) {
+      for (const PrintLine& line : pages[p].lines) {
+        if (line.paragraph == index) parts[p].push_back(line.text);
+      }
+    }
+    ASSERT_GE(parts[0].size(), 2u) << type;
+    ASSERT_GE(parts[1].size(), 2u) << type;
+    EXPECT_TRUE(parts[0].back().ends_with("salt.")) << type << ": " << parts[0].back();
+    EXPECT_TRUE(parts[1].front().starts_with("Marta tastes")) << type << ": " << parts[1].front();
+    std::string joined;
+    for (const auto& part : parts) {
+      for (const std::string& line : part) joined += line + " ";
+    }
+    EXPECT_EQ(joined, text) << type << ": every word printed once, in order";
+  }
+}
+
+TEST(IndustryPages, KeepTwoSpeechesSideBySideTogether) {
+  std::vector<PrintParagraph> paragraphs(25, paragraph(element::ACTION, "Rain."));  // 49 lines
+  paragraphs.push_back(paragraph(element::CHARACTER, "MARY"));
+  paragraphs.push_back(paragraph(element::DIALOGUE, "Hello."));
+  PrintParagraph bob = paragraph(element::CHARACTER, "BOB");
+  bob.beside = true;
+  paragraphs.push_back(bob);
+  paragraphs.push_back(paragraph(element::DIALOGUE, "Not now, Mary, the roast is burning and the guests are at the door."));
+  // Stacked, the two speeches take 1 + 2 + 1 + 1 + 2 rows; side by side 1 + 4: they fit on the first page.
+  std::vector<PrintPage> pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 1u);
+  std::map<std::string, std::pair<double, int>> placed;
+  for (const PrintLine& line : pages[0].lines) placed.emplace(line.text, std::make_pair(line.baseline, line.column));
+  EXPECT_EQ(placed["MARY"], std::make_pair(72 + 12.0 * 50, 1));
+  EXPECT_EQ(placed["BOB"], std::make_pair(72 + 12.0 * 50, 2));
+  EXPECT_EQ(pages[0].lines.back().baseline, 72 + 12.0 * 53);
+
+  paragraphs.insert(paragraphs.begin(), paragraph(element::ACTION, "Rain."));  // now 51 lines before the pair
+  pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  const std::vector<std::string> next = texts(pages[1]);
+  EXPECT_EQ(next, (std::vector<std::string>{"MARY", "Hello.", "BOB", "Not now, Mary, the roast is", "burning and the guests are",
+                                            "at the door."}))
+      << "the pair is never cut; it moves on whole";
 }
 
 TEST(IndustryPages, ContinuedAfterActionIsAChoice) {
@@ -203,7 +271,7 @@ TEST(IndustryPages, MatchFinalDraftOnTheSharedScripts) {
     // document does not carry: its figures are reported, not held to the feature's.
     if (std::string_view(name) == "mostly-genius") continue;
     EXPECT_LE(std::abs(static_cast<int>(pages.size()) - reference.back()), 1) << name;
-    EXPECT_GE(share, 85.0) << name;
+    EXPECT_GE(share, 90.0) << name;
   }
 }
 
