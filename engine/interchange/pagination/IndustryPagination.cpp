@@ -302,11 +302,12 @@ class Paginator {
         std::vector<std::size_t> cuts = cutsOf(piece.text, anyWord);
         if (j + 1 < pieces.size()) cuts.push_back(piece.text.size());
         for (const std::size_t cut : cuts) {
-          const int head = before + static_cast<int>(rowsOfPiece(Piece{piece.paragraph, piece.text.substr(0, cut)}).size());
+          const Piece part{piece.paragraph, piece.text.substr(0, cut)};
+          const int head = before + static_cast<int>(rowsOfPiece(part).size());
           if (head > room) break;
           const std::string rest(text::trimmed(std::string_view(piece.text).substr(cut)));
-          const int tail = total - before - height +
-                           (rest.empty() ? 0 : static_cast<int>(rowsOfPiece(Piece{piece.paragraph, rest, true}).size()));
+          const Piece after{piece.paragraph, rest, true};
+          const int tail = total - before - height + (rest.empty() ? 0 : static_cast<int>(rowsOfPiece(after).size()));
           if (head >= least && tail >= least) best = std::make_pair(j, cut);
         }
       }

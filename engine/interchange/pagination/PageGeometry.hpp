@@ -45,7 +45,8 @@ inline double printedLeftEdge(std::string_view scriptType) {
 // the middle of the body; the cue and the parenthetical are indented inside their column.
 inline double dualLeftEdge(std::string_view scriptType, int column) {
   const double indent = config::lookup(config::INDUSTRY_DUAL_INDENT, scriptType).value_or(0.0);
-  return page("LEFT_EDGE") + (column == 2 ? *config::lookup(config::INDUSTRY_DUAL_INDENT, "RIGHT_COLUMN") : 0.0) + indent;
+  const double column2 = *config::lookup(config::INDUSTRY_DUAL_INDENT, "RIGHT_COLUMN");
+  return page("LEFT_EDGE") + (column == 2 ? column2 : 0.0) + indent;
 }
 
 // Printed wrap width: the element's width, narrowed where it would run past the body's right edge (a long

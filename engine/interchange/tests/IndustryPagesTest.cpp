@@ -148,7 +148,8 @@ TEST(IndustryPages, KeepTwoSpeechesSideBySideTogether) {
   PrintParagraph bob = paragraph(element::CHARACTER, "BOB");
   bob.beside = true;
   paragraphs.push_back(bob);
-  paragraphs.push_back(paragraph(element::DIALOGUE, "Not now, Mary, the roast is burning and the guests are at the door."));
+  paragraphs.push_back(
+      paragraph(element::DIALOGUE, "Not now, Mary, the roast is burning and the guests are at the door."));
   // Stacked, the two speeches take 1 + 2 + 1 + 1 + 2 rows; side by side 1 + 4: they fit on the first page.
   std::vector<PrintPage> pages = paginate(paragraphs, industry());
   ASSERT_EQ(pages.size(), 1u);
@@ -162,8 +163,8 @@ TEST(IndustryPages, KeepTwoSpeechesSideBySideTogether) {
   pages = paginate(paragraphs, industry());
   ASSERT_EQ(pages.size(), 2u);
   const std::vector<std::string> next = texts(pages[1]);
-  EXPECT_EQ(next, (std::vector<std::string>{"MARY", "Hello.", "BOB", "Not now, Mary, the roast is", "burning and the guests are",
-                                            "at the door."}))
+  EXPECT_EQ(next, (std::vector<std::string>{"MARY", "Hello.", "BOB", "Not now, Mary, the roast is",
+                                            "burning and the guests are", "at the door."}))
       << "the pair is never cut; it moves on whole";
 }
 
@@ -245,7 +246,8 @@ TEST(IndustryPages, MatchFinalDraftOnTheSharedScripts) {
   for (const char* name : {"vikings", "gumshoe", "mostly-genius"}) {
     const fs::path folder = *screenplays / name;
     const std::string fdxText = testing::readFile(folder / (std::string(name) + ".fdx"));
-    const std::vector<int> reference = finalDraftPages(folder / "final-draft-page-breaks.json", paragraphsWithText(fdxText));
+    const std::vector<int> reference =
+        finalDraftPages(folder / "final-draft-page-breaks.json", paragraphsWithText(fdxText));
     auto read = fdx::readFdx(fdxText);
     ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read)) << name;
     const document::Document document = std::get<fdx::FdxImport>(read).document;

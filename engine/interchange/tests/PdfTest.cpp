@@ -251,7 +251,8 @@ TEST_F(PdfTest, PrintsDualDialogueSideBySideOnIndustryPages) {
       makeScriptParagraph(element::DIALOGUE, "Not now, Mary, the roast is burning and the guests are at the door."),
       makeScriptParagraph(element::ACTION, "Smoke."),
   });
-  const Result<std::string> pdf = pdf::writePdf(document, std::nullopt, "dual", PrintOptions{true, Paper::Letter, false});
+  const Result<std::string> pdf =
+      pdf::writePdf(document, std::nullopt, "dual", PrintOptions{true, Paper::Letter, false});
   ASSERT_TRUE(pdf.success()) << pdf.error();
   const std::vector<Word> all = words(save(*pdf));
   const Word& mary = find(all, "MARY", 1);
