@@ -127,6 +127,15 @@ class Paginator {
           i = pairEnd;
           continue;
         }
+        if (row_ > 0) {
+          // As after action: a transition never opens a page, so a speech that fits without it moves on with it.
+          int height = room(spacingBefore(element::CHARACTER));
+          for (std::size_t k = i; k < end; k++) {
+            height += static_cast<int>(wrapWords(k == i ? cue : paragraphs_[k].fullText,
+                                                 wrapWidth(paragraphs_[k].scriptType)).size());
+          }
+          if (height <= free() && height + transitionAfter(end) > free()) newPage();
+        }
         placeSpeech(i, end, cue);
         i = end;
         continue;

@@ -110,6 +110,14 @@ TEST(IndustryPages, NeverOpenAPageWithATransition) {
   paragraphs.pop_back();  // without the transition the action ends the first page
   pages = paginate(paragraphs, industry());
   ASSERT_EQ(pages.size(), 1u);
+
+  paragraphs.resize(26);  // a speech of one line ends on line 54; the transition after it takes it along
+  paragraphs.push_back(paragraph(element::CHARACTER, "MARY"));
+  paragraphs.push_back(paragraph(element::DIALOGUE, "Go."));
+  paragraphs.push_back(paragraph(element::TRANSITION, "CUT TO:"));
+  pages = paginate(paragraphs, industry());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(texts(pages[1]), (std::vector<std::string>{"MARY", "Go.", "CUT TO:"}));
 }
 
 TEST(IndustryPages, CutAParagraphAfterASentenceThatEndsInsideALine) {
