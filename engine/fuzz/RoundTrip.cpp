@@ -7,7 +7,11 @@
 #include "engine/interchange/fountain/FountainReader.hpp"
 #include "engine/interchange/fountain/FountainWriter.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 #include <string>
 #include <variant>
 
@@ -33,9 +37,31 @@ std::optional<FdxRead> readWrittenFdx(const std::string& file) {
   return out;
 }
 
+// The document with each distinct block once, in the order of first appearance. The stored form writes and reads
+// every block on its own, so these blocks show every fault the whole document's stored form can show; a large input
+// of many repeated short lines (12 MB of stored JSON for half a megabyte of text) is then checked at the cost of its
+// distinct lines.
+document::Document distinctBlocks(const document::Document& document) {
+  document::Document out = document;
+  out.blocks.clear();
+  std::unordered_map<std::size_t, std::vector<std::size_t>> seen;  // hash of a block's texts -> blocks in `out`
+  for (const document::Block& block : document.blocks) {
+    std::size_t hash = std::hash<std::string>{}(block.scriptType) ^ (static_cast<std::size_t>(block.type) << 1);
+    for (const document::Run& run : block.runs) hash = hash * 31 + std::hash<std::string>{}(run.text);
+    std::vector<std::size_t>& same = seen[hash];
+    const bool repeated =
+        std::any_of(same.begin(), same.end(), [&](std::size_t index) { return out.blocks[index] == block; });
+    if (repeated) continue;
+    same.push_back(out.blocks.size());
+    out.blocks.push_back(block);
+  }
+  return out;
+}
+
 }  // namespace
 
-void checkStoredForm(const document::Document& document) {
+void checkStoredForm(const document::Document& whole) {
+  const document::Document document = distinctBlocks(whole);
   const std::string stored = document::writeDocument(document);
   const Result<document::Document> again = document::readDocument(stored);
   require(again.success(), "the stored form of a document reads back");

@@ -12,7 +12,8 @@
 
 namespace varlune::fuzz {
 
-// The stored form reads back to a document that writes the same text.
+// The stored form reads back to a document that writes the same text (checked on the document's distinct blocks:
+// the stored form holds each block on its own).
 void checkStoredForm(const document::Document& document);
 
 // Writing the Fountain file, reading it and writing again gives the same file.

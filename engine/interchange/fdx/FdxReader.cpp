@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -134,7 +135,8 @@ document::Block buildParagraph(std::string_view scriptType, std::string_view con
 struct Collected {
   std::string scriptType;
   std::string text;
-  bool beside = false;  // the second cue of a dual dialogue
+  bool beside = false;   // the second cue of a dual dialogue
+  bool newPage = false;  // the paragraph starts a new page: a page break stands before it in the document
 };
 
 // True for a cue inside a <DualDialogue> block that is not the block's first cue: it speaks beside the one before.
@@ -155,13 +157,43 @@ struct Tally {
   int general = 0;
   int dual = 0;
   int revisions = 0;
+  int pageBreaks = 0;
+  bool newPagePending = false;  // an empty paragraph that starts a new page passes its break on to the next one
 };
+
+// The paragraph types whose template starts them on a new page (<ElementSettings> with a ParagraphSpec of
+// StartsNewPage="Yes": acts, in a multi-camera template).
+std::vector<std::string> typesStartingPages(const pugi::xml_document& xml) {
+  struct Walker : pugi::xml_tree_walker {
+    std::vector<std::string> types;
+    bool for_each(pugi::xml_node& node) override {
+      if (isNamed(node, "ElementSettings") &&
+          std::string_view(node.child("ParagraphSpec").attribute("StartsNewPage").value()) == "Yes") {
+        types.push_back(expandXmlEscapes(node.attribute("Type").value()));
+      }
+      return true;
+    }
+  } walker;
+  xml.root().traverse(walker);
+  return walker.types;
+}
+
+// Whether a paragraph starts a new page: its own StartsNewPage, or else its type's template.
+bool startsNewPage(const pugi::xml_node& paragraph, const std::vector<std::string>& typesStartingPage) {
+  const pugi::xml_attribute own = paragraph.attribute("StartsNewPage");
+  if (own) return std::string_view(own.value()) == "Yes";
+  const std::string type = expandXmlEscapes(paragraph.attribute("Type").value());
+  return std::find(typesStartingPage.begin(), typesStartingPage.end(), type) != typesStartingPage.end();
+}
 
 void warn(FdxImport& import, std::string message) { import.warnings.push_back(std::move(message)); }
 
-void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Collected>& paragraphs, Tally& tally) {
+void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Collected>& paragraphs, Tally& tally,
+             const std::vector<std::string>& typesStartingPage) {
   const pugi::xml_attribute typeAttribute = paragraph.attribute("Type");
   if (!typeAttribute) return;
+  const bool newPage = startsNewPage(paragraph, typesStartingPage) || tally.newPagePending;
+  tally.newPagePending = newPage;
   if (!std::string_view(paragraph.attribute("Number").value()).empty() ||
       !std::string_view(paragraph.attribute("SceneNumber").value()).empty()) {
     tally.sceneNumbers++;
@@ -186,7 +218,9 @@ void collect(const pugi::xml_node& paragraph, FdxImport& import, std::vector<Col
     tally.dual += beside ? 1 : 0;
     tally.shots += type == "Shot" ? 1 : 0;
     tally.general += type == "General" ? 1 : 0;
-    paragraphs.push_back(Collected{std::string(scriptType.value_or(element::ACTION)), std::move(content), beside});
+    paragraphs.push_back(
+        Collected{std::string(scriptType.value_or(element::ACTION)), std::move(content), beside, newPage});
+    tally.newPagePending = false;
   } catch (const std::exception& error) {
     warn(import, std::string("Error parsing paragraph, skipping: ") + error.what());
   }
@@ -198,6 +232,10 @@ std::string counted(int count, std::string_view one, std::string_view many) {
 
 void report(FdxImport& import, const Tally& tally, const pugi::xml_document& xml) {
   if (tally.dual > 0) warn(import, counted(tally.dual, "dual dialogue kept", "dual dialogues kept"));
+  if (tally.pageBreaks > 0) {
+    warn(import, counted(tally.pageBreaks, "page break kept where a paragraph starts a new page",
+                         "page breaks kept where paragraphs start a new page"));
+  }
   if (tally.shots > 0) warn(import, counted(tally.shots, "shot read as a scene heading", "shots read as scene headings"));
   if (tally.general > 0) warn(import, counted(tally.general, "general paragraph read as action", "general paragraphs read as action"));
   if (tally.sceneNumbers > 0) warn(import, counted(tally.sceneNumbers, "scene number left out", "scene numbers left out"));
@@ -238,17 +276,24 @@ std::variant<FdxImport, FdxError> read(std::string_view fileText) {
     FdxImport* import = nullptr;
     std::vector<Collected>* paragraphs = nullptr;
     Tally tally;
+    std::vector<std::string> typesStartingPage;
     bool for_each(pugi::xml_node& node) override {
-      if (isNamed(node, "Paragraph")) collect(node, *import, *paragraphs, tally);
+      if (isNamed(node, "Paragraph")) collect(node, *import, *paragraphs, tally, typesStartingPage);
       return true;
     }
   } walker;
+  walker.typesStartingPage = typesStartingPages(xml);
   walker.import = &import;
   walker.paragraphs = &paragraphs;
   content.traverse(walker);
 
   if (paragraphs.empty()) return parseError("NO_CONTENT", "No valid content found in FDX file");
   for (const Collected& paragraph : paragraphs) {
+    // A break before the first paragraph would only open the script with an empty page.
+    if (paragraph.newPage && !import.document.blocks.empty()) {
+      import.document.blocks.push_back(document::makePageBreak());
+      walker.tally.pageBreaks++;
+    }
     import.document.blocks.push_back(buildParagraph(paragraph.scriptType, paragraph.text));
     if (paragraph.beside) addMark(import.document.blocks.back(), kDualDialogueMark);
   }

@@ -44,11 +44,11 @@ std::string titlePageParagraphs(const TitlePage& page) {
 }
 
 void contentParagraph(std::string& out, const document::Block& block, std::string_view content,
-                      std::string_view indent) {
+                      std::string_view indent, bool newPage) {
   out += indent;
   out += "<Paragraph Type=\"";
   out += fdxTypeFor(block);
-  out += "\">\n";
+  out += newPage ? "\" StartsNewPage=\"Yes\">\n" : "\">\n";
   out += indent;
   out += "  <Text>";
   out += escapeXml(content);
@@ -60,6 +60,7 @@ void contentParagraph(std::string& out, const document::Block& block, std::strin
 struct Written {
   const document::Block* block;
   std::string content;
+  bool newPage = false;  // a page break stands before it
 };
 
 bool isSpeechPart(const document::Block& block) {
@@ -88,14 +89,14 @@ std::string contentParagraphs(const std::vector<Written>& paragraphs) {
     const bool paired = opensPair && firstEnd < paragraphs.size() && isCue(*paragraphs[firstEnd].block) &&
                         hasMark(*paragraphs[firstEnd].block, kDualDialogueMark);
     if (!paired) {
-      contentParagraph(out, *paragraphs[i].block, paragraphs[i].content, "    ");
+      contentParagraph(out, *paragraphs[i].block, paragraphs[i].content, "    ", paragraphs[i].newPage);
       i++;
       continue;
     }
     const std::size_t secondEnd = speechEnd(paragraphs, firstEnd);
     out += "    <Paragraph Type=\"General\">\n      <DualDialogue>\n";
     for (std::size_t j = i; j < secondEnd; j++) {
-      contentParagraph(out, *paragraphs[j].block, paragraphs[j].content, "        ");
+      contentParagraph(out, *paragraphs[j].block, paragraphs[j].content, "        ", paragraphs[j].newPage);
     }
     out += "      </DualDialogue>\n    </Paragraph>\n";
     i = secondEnd;
@@ -149,9 +150,16 @@ std::string writeFdx(const document::Document& document, const TitlePage& titleP
   } else {
     out += "  <Content>\n\n";
     std::vector<Written> paragraphs;
+    bool breakPending = false;  // a page break is written as the next paragraph's StartsNewPage
     for (const document::Block& block : document.blocks) {
+      if (document::isPageBreak(block)) {
+        breakPending = true;
+        continue;
+      }
       std::string content = plainText(block);
-      if (!text::isBlank(content)) paragraphs.push_back(Written{&block, std::move(content)});
+      if (text::isBlank(content)) continue;
+      paragraphs.push_back(Written{&block, std::move(content), breakPending && !paragraphs.empty()});
+      breakPending = false;
     }
     out += contentParagraphs(paragraphs);
     out += "  </Content>\n";

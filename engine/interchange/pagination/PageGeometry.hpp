@@ -41,6 +41,14 @@ inline double printedLeftEdge(std::string_view scriptType) {
   return page("LEFT_EDGE") + config::lookup(config::PDF_ELEMENT_INDENT, scriptType).value_or(0.0);
 }
 
+// Left edge of a line of two speeches printed side by side: column 1 starts at the body's left edge, column 2 at
+// the middle of the body; the cue and the parenthetical are indented inside their column.
+inline double dualLeftEdge(std::string_view scriptType, int column) {
+  const double indent = config::lookup(config::INDUSTRY_DUAL_INDENT, scriptType).value_or(0.0);
+  const double column2 = *config::lookup(config::INDUSTRY_DUAL_INDENT, "RIGHT_COLUMN");
+  return page("LEFT_EDGE") + (column == 2 ? column2 : 0.0) + indent;
+}
+
 // Printed wrap width: the element's width, narrowed where it would run past the body's right edge (a long
 // character cue starts at 3.5 in and a transition at 5.5 in), so that no printed text leaves the page.
 inline int printedWrapWidth(std::string_view scriptType) {

@@ -30,6 +30,7 @@ struct PrintParagraph {
   std::string fullText;
   bool startsNewPage = false;  // a manual page break stands before it
   bool centered = false;       // centred between the body's edges (Fountain's >centred< action)
+  bool beside = false;         // a cue that speaks beside the speech before it (dual dialogue)
 };
 
 enum class Paper { Letter, A4 };
@@ -52,6 +53,8 @@ struct PrintLine {
   double baseline = 0;  // y of the baseline in points, from the top of the sheet
   int paragraph = -1;   // the index of the paragraph it belongs to; -1 for a (MORE) or repeated cue line
   bool centered = false;  // drawn centred between the body's edges instead of from the element's left edge
+  // 0: the element's own column; 1 and 2: the left and the right column of two speeches printed side by side.
+  int column = 0;
 };
 
 struct PrintPage {

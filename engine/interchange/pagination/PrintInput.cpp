@@ -1,5 +1,7 @@
 #include "engine/interchange/pagination/PrintInput.hpp"
 
+#include "engine/interchange/ParagraphMarks.hpp"
+
 namespace varlune::interchange {
 
 std::vector<PrintParagraph> printParagraphs(const document::Document& document) {
@@ -26,6 +28,7 @@ std::vector<PrintParagraph> printParagraphs(const document::Document& document) 
     }
     // Centred text (a title card, THE END) is an action the writer centred; other elements keep their columns.
     paragraph.centered = block.format == "center" && paragraph.scriptType == document::element::ACTION;
+    paragraph.beside = paragraph.scriptType == document::element::CHARACTER && hasMark(block, kDualDialogueMark);
     paragraph.startsNewPage = breakPending;
     breakPending = false;
     paragraphs.push_back(std::move(paragraph));

@@ -97,8 +97,10 @@ void drawScriptPage(Painter& painter, const PrintPage& page) {
     painter.font(faceForFormat(line.format), size);
     const double x = line.centered ? painter.text(line.text, (g::page("LEFT_EDGE") + g::page("RIGHT_EDGE")) / 2,
                                                   line.baseline, Align::Center)
-                                   : painter.text(line.text, g::printedLeftEdge(line.scriptType), line.baseline,
-                                                  Align::Left);
+                     : line.column > 0 ? painter.text(line.text, g::dualLeftEdge(line.scriptType, line.column),
+                                                      line.baseline, Align::Left)
+                                       : painter.text(line.text, g::printedLeftEdge(line.scriptType), line.baseline,
+                                                      Align::Left);
     if ((line.format & document::format::UNDERLINE) != 0) {
       painter.rule(x, x + painter.width(line.text), line.baseline + g::page("UNDERLINE_OFFSET"),
                    g::page("UNDERLINE_WIDTH"));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace varlune::interchange {
@@ -172,6 +174,49 @@ TEST(FdxReader, ExpandsReferencesAndDropsOnlyIllegalCharacters) {
   EXPECT_EQ(testing::compact(std::get<fdx::FdxImport>(typed).document), nlohmann::json::parse(R"([["dialogue", "Hi."]])"));
 }
 
+TEST(FdxReader, KeepsParagraphsThatStartANewPageAsPageBreaks) {
+  // The template starts an act on a new page; a paragraph's own StartsNewPage overrides it; an empty paragraph that
+  // starts a page passes the break on to the next one; the first paragraph needs none.
+  const std::string file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<FinalDraft DocumentType="Script" Template="No" Version="5">
+  <Content>
+    <Paragraph Type="New Act"><Text>COLD OPEN</Text></Paragraph>
+    <Paragraph Type="Action"><Text>Rain.</Text></Paragraph>
+    <Paragraph Type="New Act"><Text>ACT ONE</Text></Paragraph>
+    <Paragraph Type="Action" StartsNewPage="Yes"><Text>Later.</Text></Paragraph>
+    <Paragraph Type="Action" StartsNewPage="Yes"><Text></Text></Paragraph>
+    <Paragraph Type="Action"><Text>After.</Text></Paragraph>
+    <Paragraph Type="New Act" StartsNewPage="No"><Text>ACT TWO</Text></Paragraph>
+  </Content>
+  <ElementSettings Type="New Act">
+    <ParagraphSpec Alignment="Center" LeftIndent="1.50" RightIndent="7.50" SpaceBefore="0" Spacing="1" StartsNewPage="Yes"/>
+  </ElementSettings>
+  <ElementSettings Type="Action">
+    <ParagraphSpec Alignment="Left" LeftIndent="1.50" RightIndent="7.50" SpaceBefore="12" Spacing="1" StartsNewPage="No"/>
+  </ElementSettings>
+</FinalDraft>)";
+  const auto read = fdx::readFdx(file);
+  ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(read));
+  const fdx::FdxImport& imported = std::get<fdx::FdxImport>(read);
+  const auto shapeOf = [](const document::Document& document) {
+    std::vector<std::string> shape;
+    for (const document::Block& block : document.blocks) {
+      shape.push_back(document::isPageBreak(block) ? "===" : testing::plainText(block));
+    }
+    return shape;
+  };
+  const std::vector<std::string> shape = shapeOf(imported.document);
+  EXPECT_EQ(shape, (std::vector<std::string>{"COLD OPEN", "Rain.", "===", "ACT ONE", "===", "Later.", "===", "After.",
+                                             "ACT TWO"}));
+  EXPECT_NE(std::find(imported.warnings.begin(), imported.warnings.end(),
+                      "3 page breaks kept where paragraphs start a new page"),
+            imported.warnings.end());
+  // Written back, each break is the next paragraph's StartsNewPage, and the file reads with the same breaks.
+  const auto again = fdx::readFdx(fdx::writeFdx(imported.document, {}));
+  ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(again));
+  EXPECT_EQ(shapeOf(std::get<fdx::FdxImport>(again).document), shape);
+}
+
 TEST(FdxReader, CutsLongParagraphsAtTenThousandCodeUnits) {
   // 9,999 letters and a character outside the Basic Multilingual Plane (two UTF-16 code units) do not fit.
   const std::string longText = std::string(9999, 'a') + "\xF0\x9F\x8E\xAC" + "tail";
@@ -215,7 +260,7 @@ TEST(FdxWriter, WritesTheFileInItsFixedShape) {
             "    <Paragraph Type=\"Action\">\n      <Text>Tom &amp; Jerry&apos;s &quot;bar&quot; &lt;open&gt;</Text>\n"
             "    </Paragraph>\n"
             "    <Paragraph Type=\"Action\">\n      <Text># ACT ONE</Text>\n    </Paragraph>\n"
-            "    <Paragraph Type=\"General\">\n      <Text>LATER</Text>\n    </Paragraph>\n"
+            "    <Paragraph Type=\"General\" StartsNewPage=\"Yes\">\n      <Text>LATER</Text>\n    </Paragraph>\n"
             "    <Paragraph Type=\"Character\">\n      <Text>TOM</Text>\n    </Paragraph>\n"
             "    <Paragraph Type=\"Parenthetical\">\n      <Text>(dry)</Text>\n    </Paragraph>\n"
             "    <Paragraph Type=\"Transition\">\n      <Text>CUT TO:</Text>\n    </Paragraph>\n"

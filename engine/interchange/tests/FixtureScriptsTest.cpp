@@ -95,12 +95,17 @@ TEST(FixtureScripts, FinalDraftFilesImportEveryParagraph) {
   for (const char* name : {"vikings/vikings.fdx", "gumshoe/gumshoe.fdx", "mostly-genius/mostly-genius.fdx",
                            "fdx-samples/TestFDX-FD.fdx"}) {
     const fs::path path = *screenplays / name;
-    const document::Document imported = importFdxFile(path);
+    const document::Document read = importFdxFile(path);
+    // Paragraphs that start a new page (an act of the multi-camera episode) bring a page break before them.
+    std::vector<document::Block> imported;
+    for (const document::Block& block : read.blocks) {
+      if (!document::isPageBreak(block)) imported.push_back(block);
+    }
     const auto expected = paragraphsByPattern(testing::readFile(path));
-    ASSERT_EQ(imported.blocks.size(), expected.size()) << name;
+    ASSERT_EQ(imported.size(), expected.size()) << name;
     ASSERT_GT(expected.size(), 10u) << name;
     for (std::size_t i = 0; i < expected.size(); i++) {
-      const document::Block& block = imported.blocks[i];
+      const document::Block& block = imported[i];
       EXPECT_EQ(testing::plainText(block), expected[i].second) << name << " paragraph " << i;
       EXPECT_EQ(block.scriptType, std::string(fdx::elementTypeFor(expected[i].first).value_or("action")))
           << name << " paragraph " << i << " " << expected[i].first;
@@ -152,13 +157,13 @@ TEST(FixtureScripts, RoundTripsThroughFountainAndFinalDraft) {
       auto viaFdx = fdx::readFdx(fdx::writeFdx(original, {}));
       ASSERT_TRUE(std::holds_alternative<fdx::FdxImport>(viaFdx)) << what;
       const document::Document& back = std::get<fdx::FdxImport>(viaFdx).document;
-      // The Final Draft writer carries paragraphs, not manual page breaks (a Fountain "===").
+      // A manual page break (a Fountain "===", a Final Draft paragraph that starts a new page) comes back as one.
       std::vector<const document::Block*> written;
-      for (const document::Block& block : original.blocks) {
-        if (!document::isPageBreak(block)) written.push_back(&block);
-      }
+      for (const document::Block& block : original.blocks) written.push_back(&block);
       ASSERT_EQ(back.blocks.size(), written.size()) << what << " through FDX";
       for (std::size_t i = 0; i < back.blocks.size(); i++) {
+        EXPECT_EQ(document::isPageBreak(back.blocks[i]), document::isPageBreak(*written[i])) << what << " " << i;
+        if (document::isPageBreak(*written[i])) continue;
         const std::string& type = written[i]->scriptType;
         // Subheadings and outline paragraphs (no element type) are written as action.
         EXPECT_EQ(back.blocks[i].scriptType, type == "subheading" || type.empty() ? "action" : type) << what << " " << i;

@@ -3,6 +3,7 @@
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
 #include "engine/interchange/Interchange.hpp"
+#include "engine/interchange/ParagraphMarks.hpp"
 #include "engine/interchange/pdf/FontFaces.hpp"
 #include "engine/interchange/pdf/PdfExport.hpp"
 #include "engine/interchange/tests/TestSupport.hpp"
@@ -238,6 +239,39 @@ TEST_F(PdfTest, TwoExportsInARowBothEmbedTheFaces) {
     const std::string fonts = testing::run("pdffonts '" + save(file->bytes).string() + "'");
     EXPECT_NE(fonts.find("JetBrainsMono-Regular"), std::string::npos) << fonts;
   }
+}
+
+TEST_F(PdfTest, PrintsDualDialogueSideBySideOnIndustryPages) {
+  document::Block beside = makeScriptParagraph(element::CHARACTER, "BOB");
+  addMark(beside, kDualDialogueMark);
+  const document::Document document = testing::documentOf({
+      makeScriptParagraph(element::CHARACTER, "MARY"),
+      makeScriptParagraph(element::DIALOGUE, "Hello."),
+      beside,
+      makeScriptParagraph(element::DIALOGUE, "Not now, Mary, the roast is burning and the guests are at the door."),
+      makeScriptParagraph(element::ACTION, "Smoke."),
+  });
+  const Result<std::string> pdf =
+      pdf::writePdf(document, std::nullopt, "dual", PrintOptions{true, Paper::Letter, false});
+  ASSERT_TRUE(pdf.success()) << pdf.error();
+  const std::vector<Word> all = words(save(*pdf));
+  const Word& mary = find(all, "MARY", 1);
+  const Word& bob = find(all, "BOB", 1);
+  EXPECT_DOUBLE_EQ(bob.yMin, mary.yMin) << "the two cues stand on one line";
+  EXPECT_DOUBLE_EQ(mary.xMin, 180);  // inside the left half of the body (108-324 pt)
+  EXPECT_DOUBLE_EQ(bob.xMin, 396);   // the same place in the right half
+  EXPECT_DOUBLE_EQ(find(all, "Hello.", 1).xMin, 108);
+  const Word& answer = find(all, "Not", 1);
+  EXPECT_DOUBLE_EQ(answer.xMin, 324);
+  EXPECT_DOUBLE_EQ(answer.yMin, find(all, "Hello.", 1).yMin);
+  // Bob's speech wraps to three lines of its column; the action follows the taller side after one empty line.
+  double lowest = 0;
+  for (const Word& word : all) {
+    EXPECT_LE(word.xMax, 540.01) << word.text;
+    if (word.xMin >= 324 && word.text != "BOB") lowest = std::max(lowest, word.yMin);
+  }
+  EXPECT_DOUBLE_EQ(lowest, answer.yMin + 2 * 12);
+  EXPECT_DOUBLE_EQ(find(all, "Smoke.", 1).yMin, lowest + 2 * 12);
 }
 
 TEST_F(PdfTest, BreaksAWordTooLongForTheLineAtTheMargin) {
