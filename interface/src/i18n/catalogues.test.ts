@@ -43,12 +43,14 @@ const SAME_EVERYWHERE = new Set([
 
 const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ru: [
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.emailPlaceholder',
     'modals.auth.signIn.emailPlaceholder',
     'modals.auth.signUp.emailPlaceholder',
     'mainSidebar.syncQueue.recordId',
   ],
   es: [
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'common.error',
     'mainSidebar.syncQueue.error',
     'mainSidebar.syncQueue.recordId',
@@ -85,6 +87,8 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.autoSaveBadge',
   ],
   de: [
+    'modals.rename.nameLabel',
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.userMenu.syncStatus.offline',
@@ -104,6 +108,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'historyPanel.dialogs.renameVersion.label',
   ],
   pt: [
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.syncQueue.recordId',
@@ -114,7 +119,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.shortcuts.categories.ui',
     'settings.shortcuts.actions.applyOutlineLevel3.label',
   ],
-  tr: [],
+  tr: ['viewers.trash.sidebar.deleteScriptTitleEnd'],
   zh: [],
 };
 

@@ -43,7 +43,7 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
           {scriptToolbarButtons.map((ToolbarButton, index) => (
             <ToolbarButton key={index} />
           ))}
-          <LayoutMenu />
+          {wide && <LayoutMenu />}
         </div>
       </div>
       <div className="script-view__editor" data-shell-region="editor">

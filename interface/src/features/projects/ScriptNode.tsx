@@ -1,0 +1,115 @@
+// A script in the tree: its title (the click opens it; only the last click wins), a chevron when it has derived
+// items, and on hover or focus the favourite star, the actions menu and the drag handle. Ctrl/Cmd-click renames.
+import { useSortable } from '@dnd-kit/sortable';
+import { CSS } from '@dnd-kit/utilities';
+import type { JSX } from 'react';
+import { ChevronRightIcon, FileIcon, GripIcon } from '../../components/icons';
+import { IconButton } from '../../components/IconButton';
+import { useT } from '../../i18n';
+import { useProjectsStore } from '../../stores/ProjectsStore';
+import type { ScriptEntry } from '../../stores/projectTreeTypes';
+import { loadAndActivateScript, type ActivationToken } from '../../stores/scriptActivation';
+import { useUIStore } from '../../stores/UIStore';
+import { StarIcon } from '../sidebar/sidebarIcons';
+import { dragId } from './dropRules';
+import { EntityGroups, hasEntities } from './EntityGroups';
+import { deleteScriptWithToast, openRename, toggleFavoriteWithToast, wantsRename } from './treeActions';
+import { NodeActionsButton, NodeContextMenu, type NodeAction } from './TreeNodeMenu';
+
+const CONTENT_VIEWS = new Set(['project', 'scenes', 'characters', 'locations']);
+
+export function ScriptNode({ script, token }: { script: ScriptEntry; token: ActivationToken }): JSX.Element {
+  const t = useT();
+  const isActiveItem = useProjectsStore((state) => state.activeItemId === script.id);
+  const onContentView = useUIStore((state) => CONTENT_VIEWS.has(state.currentView));
+  const highlighted = isActiveItem && !onContentView;
+  const entityViewOpen = useUIStore(
+    (state) => state.entityViewerScriptId === script.id && ['scenes', 'characters', 'locations'].includes(state.currentView),
+  );
+  const listedOpen = useUIStore((state) => state.openScripts.includes(script.id));
+  const expandable = hasEntities(script);
+  const open = expandable && (listedOpen || entityViewOpen);
+  const sortable = useSortable({ id: dragId('script', script.id) });
+
+  const activate = () => {
+    token.current = script.id;
+    void loadAndActivateScript(script.id, token);
+  };
+  const rename = () => openRename('script', script.id, script.title);
+  const remove = () => void deleteScriptWithToast(script.id, script.projectId);
+  const favouriteLabel = t(script.isFavorite ? 'mainSidebar.treeItem.removeFromFavorites' : 'mainSidebar.treeItem.addToFavorites');
+  const favourite = () => void toggleFavoriteWithToast(script.id, script.projectId);
+  const menu: NodeAction[] = [
+    { label: t('mainSidebar.treeItem.rename'), run: rename, testId: 'tree-action-rename' },
+    { label: t('mainSidebar.treeItem.delete'), run: remove, testId: 'tree-action-delete' },
+  ];
+  const context: NodeAction[] = [
+    { label: favouriteLabel, run: favourite },
+    { ...menu[0]!, separated: true },
+    menu[1]!,
+  ];
+  const listId = `tree-script-${script.id}`;
+  return (
+    <li
+      ref={sortable.setNodeRef}
+      className={`tree-node${sortable.isDragging ? ' tree-node--dragging' : ''}`}
+      style={{ transform: CSS.Translate.toString(sortable.transform), transition: sortable.transition }}
+      data-script-id={script.id}
+    >
+      <NodeContextMenu actions={context}>
+        <div className={`tree-node__row tree-node__row--script${highlighted ? ' tree-node__row--active' : ''}`}>
+          {expandable ? (
+            <button
+              type="button"
+              className="tree-node__chevron"
+              aria-expanded={open}
+              aria-controls={listId}
+              aria-label={script.title}
+              onClick={() => useUIStore.getState().toggleScript(script.id)}
+            >
+              <ChevronRightIcon size={12} className={open ? 'tree-node__chevron-icon--open' : undefined} />
+            </button>
+          ) : (
+            <span className="tree-node__chevron-space" />
+          )}
+          <button
+            type="button"
+            className="tree-node__label"
+            aria-current={highlighted ? 'page' : undefined}
+            title={script.title}
+            onClick={(event) => (wantsRename(event) ? rename() : activate())}
+          >
+            <FileIcon size={14} className="tree-node__icon" />
+            <span className="tree-node__name">{script.title}</span>
+          </button>
+          <span className="tree-node__actions">
+            <IconButton
+              className={`tree-node__action${script.isFavorite ? ' tree-node__action--on' : ''}`}
+              label={favouriteLabel}
+              icon={<StarIcon size={14} fill={script.isFavorite ? 'currentColor' : 'none'} />}
+              pressed={script.isFavorite}
+              onClick={favourite}
+              data-testid="tree-favorite"
+            />
+            <NodeActionsButton actions={menu} subject={script.title} />
+            <button
+              type="button"
+              className="icon-button tree-node__action tree-node__handle"
+              aria-label={`${t('mainSidebar.treeItem.dragHandle')}: ${script.title}`}
+              {...sortable.attributes}
+              {...sortable.listeners}
+              ref={sortable.setActivatorNodeRef}
+            >
+              <GripIcon size={14} />
+            </button>
+          </span>
+        </div>
+      </NodeContextMenu>
+      {open && (
+        <div id={listId}>
+          <EntityGroups script={script} />
+        </div>
+      )}
+    </li>
+  );
+}
