@@ -15,6 +15,12 @@ export interface NodeAction {
   testId?: string;
 }
 
+// The menu gives the focus back to what opened it as it closes; an action that opens a dialog runs after that, so
+// the dialog keeps the focus (and gives it back to the same place when it closes).
+function afterMenuCloses(run: () => void): () => void {
+  return () => window.setTimeout(run, 0);
+}
+
 export function NodeContextMenu({ actions, children }: { actions: NodeAction[]; children: ReactNode }): JSX.Element {
   return (
     <ContextMenu>
@@ -23,7 +29,7 @@ export function NodeContextMenu({ actions, children }: { actions: NodeAction[]; 
         {actions.map((action) => (
           <Fragment key={action.label}>
             {action.separated === true && <ContextMenuSeparator />}
-            <ContextMenuItem onSelect={action.run}>{action.label}</ContextMenuItem>
+            <ContextMenuItem onSelect={afterMenuCloses(action.run)}>{action.label}</ContextMenuItem>
           </Fragment>
         ))}
       </ContextMenuContent>
@@ -45,7 +51,7 @@ export function NodeActionsButton({ actions, subject }: { actions: NodeAction[];
         {actions.map((action, index) => (
           <Fragment key={action.label}>
             {action.separated === true && index > 0 && <MenuSeparator />}
-            <MenuItem onSelect={action.run} data-testid={action.testId}>
+            <MenuItem onSelect={afterMenuCloses(action.run)} data-testid={action.testId}>
               {action.label}
             </MenuItem>
           </Fragment>
