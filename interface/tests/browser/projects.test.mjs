@@ -165,6 +165,17 @@ describe('organising projects, scripts and the trash', { skip }, () => {
     await page.getByTestId('favorite-card').getByText('S1').waitFor();
     const s1 = (await storedTree()).privateProjects.flatMap((project) => project.scripts).find((script) => script.title === 'S1');
     assert.equal(s1.isFavorite, true);
+
+    // The context menu of a script offers the favourite's opposite, then Rename and Delete; a project's, New Script.
+    await scriptLabel('S1').click({ button: 'right' });
+    const items = () => page.getByRole('menuitem').allTextContents();
+    await page.getByRole('menuitem', { name: 'Remove from favorites' }).waitFor();
+    assert.deepEqual(await items(), ['Remove from favorites', 'Rename', 'Delete']);
+    await page.keyboard.press('Escape');
+    await projectLabel('A').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'New Script' }).waitFor();
+    assert.deepEqual(await items(), ['New Script', 'Rename', 'Delete']);
+    await page.keyboard.press('Escape');
   });
 
   it('deletes a project with its script into the trash and brings it back with the restored script', async () => {

@@ -3,7 +3,7 @@
 // Ctrl/Cmd-click renames. Its scripts are drawn only while it is expanded.
 import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
-import { useMemo, type JSX } from 'react';
+import { useMemo, useState, type JSX } from 'react';
 import { ChevronRightIcon, FolderIcon, FolderOpenIcon, GripIcon, PlusIcon } from '../../components/icons';
 import { IconButton } from '../../components/IconButton';
 import { useT } from '../../i18n';
@@ -12,8 +12,9 @@ import type { ActivationToken } from '../../stores/scriptActivation';
 import { useUIStore } from '../../stores/UIStore';
 import { dragId } from './dropRules';
 import { ScriptNode } from './ScriptNode';
-import { deleteProjectWithToast, openRename, wantsRename } from './treeActions';
-import { NodeActionsButton, NodeContextMenu, type NodeAction } from './TreeNodeMenu';
+import { projectMenu } from './nodeActions';
+import { openRename, wantsRename } from './treeActions';
+import { NodeActionsButton } from './TreeNodeMenu';
 
 export function ProjectNode({ project, token }: { project: ProjectEntry; token: ActivationToken }): JSX.Element {
   const t = useT();
@@ -22,18 +23,10 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
   const sortable = useSortable({ id: dragId('project', project.id) });
   const scriptIds = useMemo(() => project.scripts.map((script) => dragId('script', script.id)), [project.scripts]);
 
+  // The hover actions are built the first time the pointer or the focus reaches the row (see ScriptNode).
+  const [armed, setArmed] = useState(false);
   const rename = () => openRename('project', project.id, project.name);
-  const remove = () => void deleteProjectWithToast(project.id, project.isPrivate);
   const newScript = () => useUIStore.getState().openNewScriptDialog(project.id);
-  const menu: NodeAction[] = [
-    { label: t('mainSidebar.treeItem.rename'), run: rename, testId: 'tree-action-rename' },
-    { label: t('mainSidebar.treeItem.delete'), run: remove, testId: 'tree-action-delete' },
-  ];
-  const context: NodeAction[] = [
-    { label: t('mainSidebar.projectSection.newScript'), run: newScript },
-    { ...menu[0]!, separated: true },
-    menu[1]!,
-  ];
   const listId = `tree-project-${project.id}`;
   const over = sortable.isOver && sortable.active?.id.toString().startsWith('script:') === true;
   return (
@@ -43,8 +36,11 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
       style={{ transform: CSS.Translate.toString(sortable.transform), transition: sortable.transition }}
       data-project-id={project.id}
     >
-      <NodeContextMenu actions={context}>
-        <div className={`tree-node__row tree-node__row--project${shown ? ' tree-node__row--current' : ''}`}>
+        <div
+          className={`tree-node__row tree-node__row--project${shown ? ' tree-node__row--current' : ''}`}
+          onPointerEnter={() => setArmed(true)}
+          onFocus={() => setArmed(true)}
+        >
           <button
             type="button"
             className="tree-node__chevron"
@@ -69,6 +65,8 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
             {project.scripts.length}
           </span>
           <span className="tree-node__actions">
+            {armed && (
+              <>
             <IconButton
               className="tree-node__action"
               label={t('mainSidebar.projectSection.newScript')}
@@ -76,7 +74,7 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
               onClick={newScript}
               data-testid="tree-new-script"
             />
-            <NodeActionsButton actions={menu} subject={project.name} />
+            <NodeActionsButton actions={projectMenu(t, project)} subject={project.name} />
             <button
               type="button"
               className="icon-button tree-node__action tree-node__handle"
@@ -87,9 +85,10 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
             >
               <GripIcon size={14} />
             </button>
+              </>
+            )}
           </span>
         </div>
-      </NodeContextMenu>
       {open && (
         <SortableContext items={scriptIds} strategy={verticalListSortingStrategy}>
           <ul id={listId} className="tree-node__children">

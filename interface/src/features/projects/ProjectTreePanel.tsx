@@ -24,7 +24,9 @@ import { useProjectsStore } from '../../stores/ProjectsStore';
 import type { ActivationToken } from '../../stores/scriptActivation';
 import { useUIStore } from '../../stores/UIStore';
 import { dragId, dropOutcome } from './dropRules';
+import { projectContextMenu, scriptContextMenu } from './nodeActions';
 import { ProjectNode } from './ProjectNode';
+import { SharedContextMenu, type NodeAction } from './TreeNodeMenu';
 import './projectTree.css';
 
 const DRAG_START_DISTANCE_PX = 8;
@@ -50,6 +52,22 @@ function applyDrop(active: string, over: string | null): void {
     case 'none':
       return;
   }
+}
+
+/** The context menu of the project or script row under the pointer; none elsewhere (entity items, gaps). */
+function nodeActionsAt(target: Element, t: ReturnType<typeof useT>): NodeAction[] | null {
+  const row = target.closest('.tree-node__row--project, .tree-node__row--script');
+  const node = row?.parentElement;
+  if (node === null || node === undefined) return null;
+  const projects = useProjectsStore.getState();
+  const scriptId = node.getAttribute('data-script-id');
+  if (scriptId !== null) {
+    const found = projects.findScript(scriptId);
+    return found === null ? null : scriptContextMenu(t, found.script);
+  }
+  const projectId = node.getAttribute('data-project-id');
+  const project = projects.getAllProjects().find((entry) => entry.id === projectId);
+  return project === undefined ? null : projectContextMenu(t, project);
 }
 
 function DragLabel({ id }: { id: string }): JSX.Element | null {
@@ -116,11 +134,13 @@ export function ProjectTreePanel(): JSX.Element {
             <p className="project-tree__empty">{t('mainSidebar.projectSection.noProjects')}</p>
           ) : (
             <SortableContext items={projectIds} strategy={verticalListSortingStrategy}>
-              <ul className="tree-node__children tree-node__children--top" data-testid="project-tree">
-                {projects.map((project) => (
-                  <ProjectNode key={project.id} project={project} token={token} />
-                ))}
-              </ul>
+              <SharedContextMenu actionsAt={(target) => nodeActionsAt(target, t)}>
+                <ul className="tree-node__children tree-node__children--top" data-testid="project-tree">
+                  {projects.map((project) => (
+                    <ProjectNode key={project.id} project={project} token={token} />
+                  ))}
+                </ul>
+              </SharedContextMenu>
             </SortableContext>
           ))
         )}

@@ -2,7 +2,7 @@
 // items, and on hover or focus the favourite star, the actions menu and the drag handle. Ctrl/Cmd-click renames.
 import { useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
-import type { JSX } from 'react';
+import { useState, type JSX } from 'react';
 import { ChevronRightIcon, FileIcon, GripIcon } from '../../components/icons';
 import { IconButton } from '../../components/IconButton';
 import { useT } from '../../i18n';
@@ -13,8 +13,9 @@ import { useUIStore } from '../../stores/UIStore';
 import { StarIcon } from '../sidebar/sidebarIcons';
 import { dragId } from './dropRules';
 import { EntityGroups, hasEntities } from './EntityGroups';
-import { deleteScriptWithToast, openRename, toggleFavoriteWithToast, wantsRename } from './treeActions';
-import { NodeActionsButton, NodeContextMenu, type NodeAction } from './TreeNodeMenu';
+import { favouriteLabel, scriptMenu } from './nodeActions';
+import { openRename, toggleFavoriteWithToast, wantsRename } from './treeActions';
+import { NodeActionsButton } from './TreeNodeMenu';
 
 const CONTENT_VIEWS = new Set(['project', 'scenes', 'characters', 'locations']);
 
@@ -35,19 +36,11 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
     token.current = script.id;
     void loadAndActivateScript(script.id, token);
   };
+  // The hover actions are built the first time the pointer or the focus reaches the row: a long tree then costs
+  // one row of buttons per node touched, not per node drawn.
+  const [armed, setArmed] = useState(false);
   const rename = () => openRename('script', script.id, script.title);
-  const remove = () => void deleteScriptWithToast(script.id, script.projectId);
-  const favouriteLabel = t(script.isFavorite ? 'mainSidebar.treeItem.removeFromFavorites' : 'mainSidebar.treeItem.addToFavorites');
   const favourite = () => void toggleFavoriteWithToast(script.id, script.projectId);
-  const menu: NodeAction[] = [
-    { label: t('mainSidebar.treeItem.rename'), run: rename, testId: 'tree-action-rename' },
-    { label: t('mainSidebar.treeItem.delete'), run: remove, testId: 'tree-action-delete' },
-  ];
-  const context: NodeAction[] = [
-    { label: favouriteLabel, run: favourite },
-    { ...menu[0]!, separated: true },
-    menu[1]!,
-  ];
   const listId = `tree-script-${script.id}`;
   return (
     <li
@@ -56,8 +49,11 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
       style={{ transform: CSS.Translate.toString(sortable.transform), transition: sortable.transition }}
       data-script-id={script.id}
     >
-      <NodeContextMenu actions={context}>
-        <div className={`tree-node__row tree-node__row--script${highlighted ? ' tree-node__row--active' : ''}`}>
+        <div
+          className={`tree-node__row tree-node__row--script${highlighted ? ' tree-node__row--active' : ''}`}
+          onPointerEnter={() => setArmed(true)}
+          onFocus={() => setArmed(true)}
+        >
           {expandable ? (
             <button
               type="button"
@@ -83,15 +79,17 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
             <span className="tree-node__name">{script.title}</span>
           </button>
           <span className="tree-node__actions">
+            {armed && (
+              <>
             <IconButton
               className={`tree-node__action${script.isFavorite ? ' tree-node__action--on' : ''}`}
-              label={favouriteLabel}
+              label={favouriteLabel(t, script)}
               icon={<StarIcon size={14} fill={script.isFavorite ? 'currentColor' : 'none'} />}
               pressed={script.isFavorite}
               onClick={favourite}
               data-testid="tree-favorite"
             />
-            <NodeActionsButton actions={menu} subject={script.title} />
+            <NodeActionsButton actions={scriptMenu(t, script)} subject={script.title} />
             <button
               type="button"
               className="icon-button tree-node__action tree-node__handle"
@@ -102,9 +100,10 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
             >
               <GripIcon size={14} />
             </button>
+              </>
+            )}
           </span>
         </div>
-      </NodeContextMenu>
       {open && (
         <div id={listId}>
           <EntityGroups script={script} />

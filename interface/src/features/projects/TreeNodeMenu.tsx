@@ -1,6 +1,6 @@
 // The actions of a tree node: the "Actions" button's menu (keyboard and pointer) and the node's context menu (right
 // click, the context-menu key, Shift+F10), each given its items.
-import { Fragment, type JSX, type ReactNode } from 'react';
+import { Fragment, useState, type JSX, type ReactNode } from 'react';
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger } from '../../components/ContextMenu';
 import { MoreIcon } from '../../components/icons';
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../../components/Menu';
@@ -21,10 +21,36 @@ function afterMenuCloses(run: () => void): () => void {
   return () => window.setTimeout(run, 0);
 }
 
-export function NodeContextMenu({ actions, children }: { actions: NodeAction[]; children: ReactNode }): JSX.Element {
+/**
+ * One context menu for a whole list of nodes (one menu per node would cost every node its own menu root): the
+ * right-clicked node's actions, from `actionsAt`, which gets the event's target and answers null where no menu
+ * belongs.
+ */
+export function SharedContextMenu({
+  actionsAt,
+  children,
+}: {
+  actionsAt: (target: Element) => NodeAction[] | null;
+  children: ReactNode;
+}): JSX.Element {
+  const [actions, setActions] = useState<NodeAction[]>([]);
   return (
     <ContextMenu>
-      <ContextMenuTrigger>{children}</ContextMenuTrigger>
+      <ContextMenuTrigger>
+        <div
+          className="shared-context-menu"
+          onContextMenu={(event) => {
+            const found = event.target instanceof Element ? actionsAt(event.target) : null;
+            if (found === null) {
+              event.preventDefault();
+              return;
+            }
+            setActions(found);
+          }}
+        >
+          {children}
+        </div>
+      </ContextMenuTrigger>
       <ContextMenuContent>
         {actions.map((action) => (
           <Fragment key={action.label}>
