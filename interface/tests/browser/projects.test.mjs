@@ -37,6 +37,9 @@ async function openWorkspace() {
   await page?.close();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   page.on('pageerror', (error) => console.error('[page error]', error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') console.error('[console]', message.text());
+  });
   await page.goto(`${server.url}/#token=${server.token}`);
   await page.waitForSelector('[data-testid="project-tree"]');
   // The reopened script takes the focus once its text is in: wait for that before the keyboard is used.
@@ -64,7 +67,11 @@ const toast = (text) => page.locator('[data-sonner-toast]', { hasText: text }).f
 
 /** Moves the keyboard focus from the element with Tab until the one matching `target`, like a writer would. */
 async function tabTo(from, target) {
+  // Arrive at `from` by the keyboard (a step on and back), as Tab would bring a writer there.
   await from.focus();
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
+  assert.ok(await from.evaluate((element) => element === document.activeElement), 'back at the start');
   for (let step = 0; step < 6; step += 1) {
     await page.keyboard.press('Tab');
     if (await target.evaluate((element) => element === document.activeElement)) return;
@@ -219,7 +226,10 @@ describe('organising projects, scripts and the trash', { skip }, () => {
 
     // S2 dragged by its handle onto project B: it goes to the end of B.
     const handle = scriptRow('S2').locator('.tree-node__handle');
+    // The handle shows once the pointer rests on the row.
     await scriptRow('S2').locator('.tree-node__row--script').hover();
+    await handle.waitFor({ state: 'visible' });
+    await page.waitForTimeout(200);
     const from = await handle.boundingBox();
     const to = await projectRow('B').locator('.tree-node__row--project').boundingBox();
     await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
@@ -270,9 +280,10 @@ describe('organising projects, scripts and the trash', { skip }, () => {
     const tree = await storedTree();
     const b = tree.privateProjects.find((project) => project.name === 'B');
     const a = tree.privateProjects.find((project) => project.name === 'A');
-    if (!(await projectRow('B').locator('.tree-node__chevron').first().getAttribute('aria-expanded')).includes('true')) {
-      await projectRow('B').locator('.tree-node__chevron').first().click();
-    }
+    // Right Arrow on the label expands the project; a second press leaves it open.
+    await projectLabel('B').focus();
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await projectLabel('B').getAttribute('aria-expanded'), 'true');
     await chooseAction(scriptLabel('S2'), scriptRow('S2'), 'Delete');
     await toast('Script moved to trash');
     await chooseAction(projectLabel('A'), projectRow('A'), 'Delete');

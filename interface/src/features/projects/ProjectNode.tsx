@@ -13,7 +13,7 @@ import { useUIStore } from '../../stores/UIStore';
 import { dragId } from './dropRules';
 import { ScriptNode } from './ScriptNode';
 import { projectMenu } from './nodeActions';
-import { openRename, wantsRename } from './treeActions';
+import { expansionKey, openRename, wantsRename } from './treeActions';
 import { NodeActionsButton } from './TreeNodeMenu';
 
 export function ProjectNode({ project, token }: { project: ProjectEntry; token: ActivationToken }): JSX.Element {
@@ -44,9 +44,8 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
           <button
             type="button"
             className="tree-node__chevron"
-            aria-expanded={open}
-            aria-controls={listId}
-            aria-label={project.name}
+            tabIndex={-1}
+            aria-hidden="true"
             onClick={() => useUIStore.getState().toggleProject(project.id)}
           >
             <ChevronRightIcon size={12} className={open ? 'tree-node__chevron-icon--open' : undefined} />
@@ -55,8 +54,16 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
             type="button"
             className="tree-node__label"
             aria-current={shown ? 'page' : undefined}
+            aria-expanded={open}
+            aria-controls={open ? listId : undefined}
             title={project.name}
             onClick={(event) => (wantsRename(event) ? rename() : useUIStore.getState().navigateToProject(project.id))}
+            onKeyDown={(event) => {
+              if (expansionKey(event.key, open)) {
+                event.preventDefault();
+                useUIStore.getState().toggleProject(project.id);
+              }
+            }}
           >
             {open ? <FolderOpenIcon size={14} className="tree-node__icon" /> : <FolderIcon size={14} className="tree-node__icon" />}
             <span className="tree-node__name">{project.name}</span>
@@ -70,6 +77,7 @@ export function ProjectNode({ project, token }: { project: ProjectEntry; token: 
             <IconButton
               className="tree-node__action"
               label={t('mainSidebar.projectSection.newScript')}
+              aria-label={`${t('mainSidebar.projectSection.newScript')}: ${project.name}`}
               icon={<PlusIcon size={14} />}
               onClick={newScript}
               data-testid="tree-new-script"

@@ -14,7 +14,7 @@ import { StarIcon } from '../sidebar/sidebarIcons';
 import { dragId } from './dropRules';
 import { EntityGroups, hasEntities } from './EntityGroups';
 import { favouriteLabel, scriptMenu } from './nodeActions';
-import { openRename, toggleFavoriteWithToast, wantsRename } from './treeActions';
+import { expansionKey, openRename, toggleFavoriteWithToast, wantsRename } from './treeActions';
 import { NodeActionsButton } from './TreeNodeMenu';
 
 const CONTENT_VIEWS = new Set(['project', 'scenes', 'characters', 'locations']);
@@ -58,9 +58,8 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
             <button
               type="button"
               className="tree-node__chevron"
-              aria-expanded={open}
-              aria-controls={listId}
-              aria-label={script.title}
+              tabIndex={-1}
+              aria-hidden="true"
               onClick={() => useUIStore.getState().toggleScript(script.id)}
             >
               <ChevronRightIcon size={12} className={open ? 'tree-node__chevron-icon--open' : undefined} />
@@ -72,8 +71,16 @@ export function ScriptNode({ script, token }: { script: ScriptEntry; token: Acti
             type="button"
             className="tree-node__label"
             aria-current={highlighted ? 'page' : undefined}
+            aria-expanded={expandable ? open : undefined}
+            aria-controls={expandable && open ? listId : undefined}
             title={script.title}
             onClick={(event) => (wantsRename(event) ? rename() : activate())}
+            onKeyDown={(event) => {
+              if (expandable && expansionKey(event.key, open)) {
+                event.preventDefault();
+                useUIStore.getState().toggleScript(script.id);
+              }
+            }}
           >
             <FileIcon size={14} className="tree-node__icon" />
             <span className="tree-node__name">{script.title}</span>

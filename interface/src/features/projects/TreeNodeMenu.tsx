@@ -1,6 +1,6 @@
 // The actions of a tree node: the "Actions" button's menu (keyboard and pointer) and the node's context menu (right
 // click, the context-menu key, Shift+F10), each given its items.
-import { Fragment, useState, type JSX, type ReactNode } from 'react';
+import { Fragment, useRef, useState, type JSX, type ReactNode } from 'react';
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger } from '../../components/ContextMenu';
 import { MoreIcon } from '../../components/icons';
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../../components/Menu';
@@ -15,10 +15,25 @@ export interface NodeAction {
   testId?: string;
 }
 
-// The menu gives the focus back to what opened it as it closes; an action that opens a dialog runs after that, so
-// the dialog keeps the focus (and gives it back to the same place when it closes).
-function afterMenuCloses(run: () => void): () => void {
-  return () => window.setTimeout(run, 0);
+/**
+ * A chosen action runs once its menu has finished closing and has given the focus back: an action that opens a
+ * dialog then keeps the focus in the dialog (which gives it back to the same place when it closes). Running it at
+ * the choice would let the closing menu take the focus out of the new dialog.
+ */
+function useActionAfterClose(): { choose(run: () => void): () => void; onCloseAutoFocus(): void } {
+  const pending = useRef<(() => void) | null>(null);
+  return {
+    choose: (run) => () => {
+      pending.current = run;
+    },
+    onCloseAutoFocus: () => {
+      const run = pending.current;
+      pending.current = null;
+      if (run === null) return;
+      // The menu gives the focus back right after this handler; the action runs after that.
+      window.setTimeout(run, 0);
+    },
+  };
 }
 
 /**
@@ -34,6 +49,7 @@ export function SharedContextMenu({
   children: ReactNode;
 }): JSX.Element {
   const [actions, setActions] = useState<NodeAction[]>([]);
+  const after = useActionAfterClose();
   return (
     <ContextMenu>
       <ContextMenuTrigger>
@@ -51,11 +67,11 @@ export function SharedContextMenu({
           {children}
         </div>
       </ContextMenuTrigger>
-      <ContextMenuContent>
+      <ContextMenuContent onCloseAutoFocus={after.onCloseAutoFocus}>
         {actions.map((action) => (
           <Fragment key={action.label}>
             {action.separated === true && <ContextMenuSeparator />}
-            <ContextMenuItem onSelect={afterMenuCloses(action.run)}>{action.label}</ContextMenuItem>
+            <ContextMenuItem onSelect={after.choose(action.run)}>{action.label}</ContextMenuItem>
           </Fragment>
         ))}
       </ContextMenuContent>
@@ -66,6 +82,7 @@ export function SharedContextMenu({
 export function NodeActionsButton({ actions, subject }: { actions: NodeAction[]; subject: string }): JSX.Element {
   const t = useT();
   const label = t('mainSidebar.treeItem.actions');
+  const after = useActionAfterClose();
   return (
     <Menu>
       <Tooltip content={label}>
@@ -73,11 +90,11 @@ export function NodeActionsButton({ actions, subject }: { actions: NodeAction[];
           <MoreIcon size={14} />
         </MenuTrigger>
       </Tooltip>
-      <MenuContent align="start">
+      <MenuContent align="start" onCloseAutoFocus={after.onCloseAutoFocus}>
         {actions.map((action, index) => (
           <Fragment key={action.label}>
             {action.separated === true && index > 0 && <MenuSeparator />}
-            <MenuItem onSelect={afterMenuCloses(action.run)} data-testid={action.testId}>
+            <MenuItem onSelect={after.choose(action.run)} data-testid={action.testId}>
               {action.label}
             </MenuItem>
           </Fragment>

@@ -41,3 +41,11 @@ export function openRename(kind: 'project' | 'script', id: string, name: string)
 export function wantsRename(event: { ctrlKey: boolean; metaKey: boolean }): boolean {
   return /Mac|iPhone|iPad/.test(navigator.platform) ? event.metaKey : event.ctrlKey;
 }
+
+/**
+ * The tree's keys on a node's label: Right Arrow expands a closed node, Left Arrow collapses an open one (the
+ * chevron beside it is for the pointer). True when the key toggles the node.
+ */
+export function expansionKey(key: string, open: boolean): boolean {
+  return (key === 'ArrowRight' && !open) || (key === 'ArrowLeft' && open);
+}
