@@ -60,8 +60,8 @@ for (let run = 0; run < RUNS; run += 1) {
 
   // Expanding a closed project: click to the frame after its scripts are in the page.
   const result = await page.evaluate(async (scripts) => {
-    const closed = [...document.querySelectorAll('[data-project-id] .tree-node__row--project .tree-node__chevron[aria-expanded="false"]')];
-    const chevron = closed[Math.floor(closed.length / 2)];
+    const closed = [...document.querySelectorAll('[data-project-id] .tree-node__row--project .tree-node__label[aria-expanded="false"]')];
+    const chevron = closed[Math.floor(closed.length / 2)].parentElement.querySelector('.tree-node__chevron');
     const project = chevron.closest('[data-project-id]');
     let frameCount = 0;
     const counting = () => {
