@@ -1,5 +1,5 @@
 // Everything the local data store offers the rest of the engine, built over one open database: the generic record
-// operations, the per-collection accessors, the project and script services, the content manager and the
+// operations, the per-collection accessors, the project, script and trash services, the content manager and the
 // key-value store. Owned by the engine for the life of the open database.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "engine/store/RecordAccessors.hpp"
 #include "engine/store/RecordStore.hpp"
 #include "engine/store/ScriptRecords.hpp"
+#include "engine/store/TrashRecords.hpp"
 
 namespace varlune::store {
 
@@ -23,7 +24,8 @@ struct StoreServices {
         contents(clock),
         values(database),
         scripts(records, contents),
-        projects(records, scripts, values) {}
+        projects(records, scripts, values),
+        trash(records, values) {}
 
   Database& database;
   RecordStore records;
@@ -32,6 +34,7 @@ struct StoreServices {
   KeyValueStore values;
   ScriptRecords scripts;
   ProjectRecords projects;
+  TrashRecords trash;
 };
 
 }  // namespace varlune::store

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace varlune::bridge {
 namespace {
@@ -162,6 +163,31 @@ void registerProjects(MethodTable& table, app::AppServices& runtime) {
   table.addSync("projects.deleteForever", {{"id", ParamType::String}},
                 withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
                   return Json(s.projects.removeProjectPermanently(text(p, "id")));
+                }));
+  // The whole trash view in one read, and emptying it in one transaction (all of it or nothing).
+  table.addSync("projects.loadTrash", {{"userId", ParamType::String}},
+                withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  auto trash = s.trash.loadTrash(text(p, "userId"));
+                  if (!trash) return Result<Json>::failure(trash.error());
+                  return std::move(trash).value();
+                }));
+  table.addSync("projects.emptyTrash", {{"projectIds", ParamType::Array}, {"scriptIds", ParamType::Array}},
+                withServices(runtime, [](StoreServices& s, const Json& p) -> Result<Json> {
+                  auto ids = [&p](const char* name) -> Result<std::vector<std::string>> {
+                    std::vector<std::string> out;
+                    for (const auto& id : p[name]) {
+                      if (!id.is_string()) return Result<std::vector<std::string>>::failure(std::string(name) + " must hold ids");
+                      out.push_back(id.get<std::string>());
+                    }
+                    return out;
+                  };
+                  auto projectIds = ids("projectIds");
+                  if (!projectIds) return Result<Json>::failure(projectIds.error());
+                  auto scriptIds = ids("scriptIds");
+                  if (!scriptIds) return Result<Json>::failure(scriptIds.error());
+                  auto emptied = s.trash.emptyTrash(projectIds.value(), scriptIds.value());
+                  if (!emptied) return Result<Json>::failure(emptied.error());
+                  return Json{{"projects", emptied->projects}, {"scripts", emptied->scripts}};
                 }));
 }
 

@@ -37,11 +37,16 @@ export interface ScriptEditorProps {
   readonly onEscape?: () => void;
   /** Told why the content could not be loaded (the editor is then read-only). */
   readonly onUnreadable?: (reason: string) => void;
+  /**
+   * A preview that cannot be changed: every node kind shows as in the editor, nothing can be typed, and no editing
+   * listener (element flow, undo) is mounted.
+   */
+  readonly readOnly?: boolean;
   /** Further listeners of this editor (storage, navigation...), mounted inside it. */
   readonly children?: ReactNode;
 }
 
-const initialConfig: InitialConfigType = {
+const editableConfig: InitialConfigType = {
   namespace: SCRIPT_EDITOR_NAMESPACE,
   nodes: [...SCRIPT_NODES],
   editorState: chunkedInitialState,
@@ -59,36 +64,47 @@ const initialConfig: InitialConfigType = {
   },
 };
 
+const readOnlyConfig: InitialConfigType = { ...editableConfig, editable: false };
+
 export function ScriptEditor(props: ScriptEditorProps): JSX.Element {
   const t = useT();
+  const readOnly = props.readOnly === true;
   const style = { '--script-font-size': `${props.fontSize ?? CONFIG.DEFAULT_FONT_SIZE}px` } as CSSProperties;
   const className = [
     'script-editor',
     props.outlinesVisible === false ? 'script-editor--outlines-hidden' : '',
     props.commentingMode === true ? 'script-editor--commenting' : '',
     props.focusMode === true ? 'script-editor--focus' : '',
+    readOnly ? 'script-editor--read-only' : '',
   ]
     .filter((name) => name !== '')
     .join(' ');
   return (
-    <LexicalComposer initialConfig={initialConfig}>
+    <LexicalComposer initialConfig={readOnly ? readOnlyConfig : editableConfig}>
       <div className={className} style={style}>
         <StickyOutlineHeader visible={props.outlinesVisible !== false} />
         <RichTextPlugin
-          contentEditable={<ContentEditable className="script-editor__content" spellCheck aria-label={t('pageTitles.script')} />}
+          contentEditable={
+            <ContentEditable
+              className="script-editor__content"
+              spellCheck={!readOnly}
+              aria-readonly={readOnly || undefined}
+              aria-label={t('pageTitles.script')}
+            />
+          }
           ErrorBoundary={LexicalErrorBoundary}
         />
-        <EmptyDocumentPlaceholder />
+        {!readOnly && <EmptyDocumentPlaceholder />}
       </div>
       <CaretChunkPlugin />
-      <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />
-      <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />
+      {!readOnly && <HistoryPlugin delay={UNDO_MERGE_WINDOW_MS} />}
+      {!readOnly && <ElementFlowPlugin onOutlineCreated={props.onOutlineCreated} onEscape={props.onEscape} />}
       <ScriptContentPlugin
         content={props.content}
         cursorPosition={props.cursorPosition ?? null}
         onUnreadable={props.onUnreadable}
       />
-      {testHooksWanted() ? <TestHookPlugin /> : null}
+      {testHooksWanted() && !readOnly ? <TestHookPlugin /> : null}
       {props.children}
     </LexicalComposer>
   );

@@ -47,12 +47,14 @@ const KEY_CAPS = ['editor.notes.ctrlEnter', 'modals.ai.hintEnter', 'modals.ai.hi
 const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ru: [
     ...KEY_CAPS,
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.emailPlaceholder',
     'modals.auth.signIn.emailPlaceholder',
     'modals.auth.signUp.emailPlaceholder',
     'mainSidebar.syncQueue.recordId',
   ],
   es: [
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'common.error',
     'mainSidebar.syncQueue.error',
     'mainSidebar.syncQueue.recordId',
@@ -99,6 +101,8 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'sceneSidebar.colors.cyan',
     'sceneSidebar.colors.indigo',
     'sceneSidebar.colors.pink',
+    'modals.rename.nameLabel',
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.userMenu.syncStatus.offline',
@@ -118,6 +122,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
   ],
   pt: [
     ...KEY_CAPS,
+    'viewers.trash.sidebar.deleteScriptTitleEnd',
     'feedback.title',
     'mainSidebar.footer.feedback',
     'mainSidebar.syncQueue.recordId',
@@ -126,7 +131,7 @@ const SAME_BY_LANGUAGE: Record<string, string[]> = {
     'settings.editor.title',
     'settings.backup.title',
   ],
-  tr: KEY_CAPS,
+  tr: [...KEY_CAPS, 'viewers.trash.sidebar.deleteScriptTitleEnd'],
   zh: KEY_CAPS,
 };
 

@@ -39,7 +39,7 @@ export function ScriptView({ wide }: { wide: boolean }): JSX.Element {
     >
       <div className="script-toolbar script-toolbar--top" data-shown={topShown} role="toolbar" data-testid="script-toolbar" data-shell-region="toolbar">
         <div className="script-toolbar__start">
-          <LayoutMenu />
+          {wide && <LayoutMenu />}
           {activeScript.projectName !== null && (
             <span className="script-toolbar__place" data-testid="script-toolbar-place">
               <span className="script-toolbar__project">{activeScript.projectName}</span>

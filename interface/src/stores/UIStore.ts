@@ -117,6 +117,11 @@ export interface UIActions {
   toggleCharacters(scriptId: string): void;
   toggleLocations(scriptId: string): void;
   toggleProps(scriptId: string): void;
+  /**
+   * Closes the given project nodes and, for each given script, its own node and its scenes, characters, locations
+   * and props nodes (a node that goes away must not come back open). Closed nodes stay closed.
+   */
+  collapseNodes(projectIds: string[], scriptIds: string[]): void;
   setPrivateOpen(open: boolean): void;
   setPublicOpen(open: boolean): void;
   setScrollSyncEnabled(on: boolean): void;
@@ -304,6 +309,16 @@ export function createUIStore(options: UIStoreOptions = {}): UIStoreApi {
       toggleCharacters: (id) => toggleIn('openCharacters', id),
       toggleLocations: (id) => toggleIn('openLocations', id),
       toggleProps: (id) => toggleIn('openProps', id),
+      collapseNodes: (projectIds, scriptIds) => {
+        const state = get();
+        const closing = (list: OpenList, ids: string[]) => state[list].filter((id) => !ids.includes(id));
+        const next: Partial<Record<OpenList, string[]>> = { openProjects: closing('openProjects', projectIds) };
+        for (const list of ['openScripts', 'openScenes', 'openCharacters', 'openLocations', 'openProps'] as const) {
+          next[list] = closing(list, scriptIds);
+        }
+        const changed = (Object.keys(next) as OpenList[]).some((list) => next[list]!.length !== state[list].length);
+        if (changed) change('collapseNodes', next);
+      },
       setPrivateOpen: (open) => change('setPrivateOpen', { privateOpen: open }),
       setPublicOpen: (open) => change('setPublicOpen', { publicOpen: open }),
 

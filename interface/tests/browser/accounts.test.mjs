@@ -103,7 +103,7 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
   const server = await startServe({ env: { VARLUNE_SUPABASE_URL: cloud.url, VARLUNE_SUPABASE_KEY: cloud.apiKey } });
   try {
     const page = await openWorkspace(server);
-    const scriptTitle = await page.locator('.project-tree__item--script').first().innerText();
+    const scriptTitle = await page.locator('.tree-node__row--script .tree-node__label').first().innerText();
     const email = `writer-${process.pid}@example.com`;
 
     await openUserMenuItem(page, 'Sign In / Create Account');
@@ -151,7 +151,7 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
     await openUserMenuItem(page, 'Log out');
     await toastWith(page, 'Ada King logged out');
     assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'G Guest');
-    await page.locator('.project-tree__item--script', { hasText: scriptTitle }).first().waitFor();
+    await page.locator('.tree-node__row--script .tree-node__label', { hasText: scriptTitle }).first().waitFor();
 
     // Signing in: a wrong password is refused under the form, the right one greets the writer.
     await openUserMenuItem(page, 'Sign In / Create Account');
@@ -165,7 +165,7 @@ test('against the cloud stand-in: sign up, rename, sign out keeping the script, 
     await dialog.getByRole('button', { name: 'Sign In' }).click();
     await toastWith(page, 'Welcome, Ada King!');
     assert.equal((await page.getByTestId('user-button').innerText()).replace(/\s+/g, ' ').trim(), 'AK Ada King');
-    await page.locator('.project-tree__item--script', { hasText: scriptTitle }).first().waitFor();
+    await page.locator('.tree-node__row--script .tree-node__label', { hasText: scriptTitle }).first().waitFor();
     await page.close();
   } finally {
     await server.close();

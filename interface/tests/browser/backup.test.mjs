@@ -91,7 +91,11 @@ test('export from the Backup tab, then import by replace in a fresh data folder 
     await page.waitForSelector('.project-tree');
     // The imported project is new to this folder's layout, so it shows closed.
     const scripts = page.getByRole('button', { name: 'Untitled Screenplay', exact: true });
-    if ((await scripts.count()) === 0) await page.getByRole('button', { name: 'Your First Project' }).first().click();
+    if ((await scripts.count()) === 0) {
+      // Right Arrow on a project expands it (its click shows the project's view).
+      await page.getByRole('button', { name: 'Your First Project' }).first().focus();
+      await page.keyboard.press('ArrowRight');
+    }
     await scripts.first().waitFor();
     assert.equal(await scripts.count(), 1, 'the fresh sample was replaced by the imported script');
     await scripts.click();

@@ -158,6 +158,8 @@ describe('the script workspace', { skip: canRun ? false : 'varlune-cli is not bu
 
   it('keeps each edit in its own script when the writer switches within a second, and saves on leaving', async () => {
     const page = await openWorkspace();
+    // A project's "New Script" shows when the pointer is over the project.
+    await page.locator('.tree-node__row--project', { hasText: 'Your First Project' }).hover();
     await page.getByRole('button', { name: 'New Script: Your First Project' }).click();
     await page.fill('#new-script-title', 'Second Draft');
     await page.keyboard.press('Enter');

@@ -48,6 +48,31 @@ export interface ProjectTree {
   publicProjects: TreeProjectEntry[];
 }
 
+/** A script in a trashed project's entry, or (with its project's name) a trashed script of a live project. */
+export interface TrashedScriptEntry {
+  id: string;
+  title: string;
+  projectId: string;
+  /** 0 when the record has none. */
+  deletedAt: number;
+}
+
+export interface TrashedProjectEntry {
+  id: string;
+  name: string;
+  isPrivate: boolean;
+  deletedAt: number;
+  /** All the project's scripts. */
+  scripts: TrashedScriptEntry[];
+}
+
+/** The trash in one read: trashed projects with their scripts, and trashed scripts whose project is not among them. */
+export interface TrashLists {
+  trashedProjects: TrashedProjectEntry[];
+  /** `projectName` is "Deleted Project" when the project record is gone. */
+  trashedScripts: Array<TrashedScriptEntry & { projectName: string }>;
+}
+
 export const projectsMethods = {
   loadTree: defineMethod<{ userId: string }, ProjectTree>('projects.loadTree', [param('userId', 'string')]),
   save: defineMethod<{ fields: Fields<ProjectRecord> }, ProjectRecord>('projects.save', [param('fields', 'object')]),
@@ -57,4 +82,13 @@ export const projectsMethods = {
   softDelete: defineMethod<{ id: string }, boolean>('projects.softDelete', [param('id', 'string')]),
   loadTrashed: defineMethod<{ userId: string }, ProjectRecord[]>('projects.loadTrashed', [param('userId', 'string')]),
   deleteForever: defineMethod<{ id: string }, boolean>('projects.deleteForever', [param('id', 'string')]),
+  loadTrash: defineMethod<{ userId: string }, TrashLists>('projects.loadTrash', [param('userId', 'string')]),
+  /**
+   * Deletes for good the given trashed projects (with all their scripts) and trashed scripts, with their dependent
+   * records, in one transaction; ids no longer in the trash are left alone. Answers how many went.
+   */
+  emptyTrash: defineMethod<{ projectIds: string[]; scriptIds: string[] }, { projects: number; scripts: number }>(
+    'projects.emptyTrash',
+    [param('projectIds', 'array'), param('scriptIds', 'array')],
+  ),
 };

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState, type FormEvent, type JSX } from 'react';
 import { Button } from '../../components/Button';
 import { Dialog } from '../../components/Dialog';
-import { useT } from '../../i18n';
+import { useClientLocale, useT } from '../../i18n';
 import { useProjectsStore } from '../../stores/ProjectsStore';
 import { useUIStore } from '../../stores/UIStore';
 import { useUserStore } from '../../stores/UserStore';
@@ -15,10 +15,11 @@ export function NewScriptDialog(): JSX.Element {
   const privateProjects = useProjectsStore((state) => state.privateProjects);
   const publicProjects = useProjectsStore((state) => state.publicProjects);
   const anonymous = useUserStore((state) => state.isAnonymous);
-  const projects = useMemo(
-    () => [...privateProjects, ...publicProjects].sort((a, b) => a.name.localeCompare(b.name)),
-    [privateProjects, publicProjects],
-  );
+  const { locale } = useClientLocale();
+  const projects = useMemo(() => {
+    const collator = new Intl.Collator(locale);
+    return [...privateProjects, ...publicProjects].sort((a, b) => collator.compare(a.name, b.name));
+  }, [privateProjects, publicProjects, locale]);
   const [projectId, setProjectId] = useState('');
   const [title, setTitle] = useState('');
   const [creating, setCreating] = useState(false);

@@ -1,87 +1,82 @@
-// The main sidebar's project tree: the "Private" section with its projects, each expandable to its scripts. A click
-// (or Enter/Space, as every row is a button) on a script opens it; the open script is highlighted. Each project
-// offers "New Script". Expanded projects and the section's state are kept in the writer's preferences.
-import { useRef, type JSX } from 'react';
-import { ChevronRightIcon, PlusIcon } from '../../components/icons';
+// The main sidebar's project tree: the "Private" section with its projects, their scripts and the scripts' derived
+// items. Projects and scripts are dragged by their handles (after 8 px of pointer movement, or with Space and the
+// arrows); a floating label shows what is dragged and the section is tinted while the drag is over it. What a drop
+// does is decided by dropRules. Expanded nodes and the section's state are kept in the writer's preferences.
+import {
+  DndContext,
+  DragOverlay,
+  KeyboardSensor,
+  PointerSensor,
+  closestCenter,
+  useDroppable,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+  type DragStartEvent,
+} from '@dnd-kit/core';
+import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { useMemo, useRef, useState, type JSX } from 'react';
+import { ChevronRightIcon } from '../../components/icons';
 import { Spinner } from '../../components/Spinner';
+import { toast } from '../../components/toast';
 import { useT } from '../../i18n';
 import { useProjectsStore } from '../../stores/ProjectsStore';
-import type { ProjectEntry } from '../../stores/projectTreeTypes';
-import { loadAndActivateScript, type ActivationToken } from '../../stores/scriptActivation';
+import type { ActivationToken } from '../../stores/scriptActivation';
 import { useUIStore } from '../../stores/UIStore';
+import { dragId, dropOutcome } from './dropRules';
+import { projectContextMenu, scriptContextMenu } from './nodeActions';
+import { ProjectNode } from './ProjectNode';
+import { SharedContextMenu, type NodeAction } from './TreeNodeMenu';
 import './projectTree.css';
 
-function Chevron({ open }: { open: boolean }): JSX.Element {
-  return (
-    <span className={`project-tree__chevron${open ? ' project-tree__chevron--open' : ''}`}>
-      <ChevronRightIcon size={14} />
-    </span>
-  );
+const DRAG_START_DISTANCE_PX = 8;
+
+function applyDrop(active: string, over: string | null): void {
+  const projects = useProjectsStore.getState();
+  const outcome = dropOutcome(active, over, projects.privateProjects);
+  switch (outcome.kind) {
+    case 'reorderProject':
+      projects.reorderProject(outcome.projectId, outcome.newIndex, true);
+      return;
+    case 'reorderScript':
+      projects.reorderScript(outcome.scriptId, outcome.projectId, outcome.newIndex);
+      return;
+    case 'moveScript':
+      projects
+        .moveScriptBetweenProjects(outcome.scriptId, outcome.fromProjectId, outcome.toProjectId, outcome.index)
+        .catch((error: unknown) => {
+          console.error('Error moving script:', error);
+          toast.error('projects.failedToMoveScript');
+        });
+      return;
+    case 'none':
+      return;
+  }
 }
 
-function ProjectNode({ project, token }: { project: ProjectEntry; token: ActivationToken }): JSX.Element {
-  const t = useT();
-  const open = useUIStore((state) => state.openProjects.includes(project.id));
-  const activeItemId = useProjectsStore((state) => state.activeItemId);
-  const openScript = (scriptId: string) => {
-    token.current = scriptId;
-    void loadAndActivateScript(scriptId, token);
-  };
-  const groupId = `project-${project.id}-scripts`;
-  return (
-    <li className="project-tree__project">
-      <div className="project-tree__row">
-        <button
-          type="button"
-          className="project-tree__item project-tree__item--project"
-          aria-expanded={open}
-          aria-controls={groupId}
-          onClick={() => useUIStore.getState().toggleProject(project.id)}
-        >
-          <Chevron open={open} />
-          <span className="project-tree__name">{project.name}</span>
-        </button>
-        <button
-          type="button"
-          className="project-tree__add"
-          aria-label={`${t('mainSidebar.projectSection.newScript')}: ${project.name}`}
-          title={t('mainSidebar.projectSection.newScript')}
-          onClick={() => useUIStore.getState().openNewScriptDialog(project.id)}
-        >
-          <PlusIcon size={14} />
-        </button>
-      </div>
-      {open && (
-        <ul id={groupId} className="project-tree__scripts">
-          {project.scripts.map((script) => (
-            <li key={script.id}>
-              <button
-                type="button"
-                className={`project-tree__item project-tree__item--script${
-                  script.id === activeItemId ? ' project-tree__item--active' : ''
-                }`}
-                aria-current={script.id === activeItemId ? 'page' : undefined}
-                data-script-id={script.id}
-                onClick={() => openScript(script.id)}
-              >
-                <span className="project-tree__name">{script.title}</span>
-              </button>
-            </li>
-          ))}
-          <li>
-            <button
-              type="button"
-              className="project-tree__item project-tree__item--new"
-              onClick={() => useUIStore.getState().openNewScriptDialog(project.id)}
-            >
-              <PlusIcon size={14} />
-              <span>{t('mainSidebar.projectSection.newScript')}</span>
-            </button>
-          </li>
-        </ul>
-      )}
-    </li>
-  );
+/** The context menu of the project or script row under the pointer; none elsewhere (entity items, gaps). */
+function nodeActionsAt(target: Element, t: ReturnType<typeof useT>): NodeAction[] | null {
+  const row = target.closest('.tree-node__row--project, .tree-node__row--script');
+  const node = row?.parentElement;
+  if (node === null || node === undefined) return null;
+  const projects = useProjectsStore.getState();
+  const scriptId = node.getAttribute('data-script-id');
+  if (scriptId !== null) {
+    const found = projects.findScript(scriptId);
+    return found === null ? null : scriptContextMenu(t, found.script);
+  }
+  const projectId = node.getAttribute('data-project-id');
+  const project = projects.getAllProjects().find((entry) => entry.id === projectId);
+  return project === undefined ? null : projectContextMenu(t, project);
+}
+
+function DragLabel({ id }: { id: string }): JSX.Element | null {
+  const label = useProjectsStore((state) => {
+    const [kind, key] = [id.slice(0, id.indexOf(':')), id.slice(id.indexOf(':') + 1)];
+    if (kind === 'project') return state.privateProjects.find((project) => project.id === key)?.name ?? null;
+    return state.findScript(key)?.script.title ?? null;
+  });
+  return label === null ? null : <div className="tree-drag-label">{label}</div>;
 }
 
 export function ProjectTreePanel(): JSX.Element {
@@ -91,28 +86,66 @@ export function ProjectTreePanel(): JSX.Element {
   const sectionOpen = useUIStore((state) => state.privateOpen);
   // The script asked for last: an older, slower activation then stops before it replaces anything.
   const token = useRef<ActivationToken>({ current: null }).current;
+  const [dragging, setDragging] = useState<string | null>(null);
+  const section = useDroppable({ id: dragId('section', 'private') });
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_START_DISTANCE_PX } }),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+  const projectIds = useMemo(() => projects.map((project) => dragId('project', project.id)), [projects]);
+
+  const onDragStart = (event: DragStartEvent) => setDragging(String(event.active.id));
+  const onDragEnd = (event: DragEndEvent) => {
+    setDragging(null);
+    applyDrop(String(event.active.id), event.over === null ? null : String(event.over.id));
+  };
+
   return (
-    <nav className="project-tree" aria-label={t('workspace.projectTree.label')}>
-      <button
-        type="button"
-        className="project-tree__section"
-        aria-expanded={sectionOpen}
-        onClick={() => useUIStore.getState().setPrivateOpen(!sectionOpen)}
+    <DndContext
+      sensors={sensors}
+      collisionDetection={closestCenter}
+      onDragStart={onDragStart}
+      onDragEnd={onDragEnd}
+      onDragCancel={() => setDragging(null)}
+    >
+      <nav
+        ref={section.setNodeRef}
+        className={`project-tree${dragging !== null ? ' project-tree--dragging' : ''}${
+          dragging !== null && section.isOver ? ' project-tree--drag-over' : ''
+        }`}
+        aria-label={t('workspace.projectTree.label')}
       >
-        <Chevron open={sectionOpen} />
-        <span>{t('mainSidebar.privateSection')}</span>
-        {loading && <Spinner label={t('workspace.projectTree.loading')} size={12} />}
-      </button>
-      {sectionOpen &&
-        (projects.length === 0 && !loading ? (
-          <p className="project-tree__empty">{t('mainSidebar.projectSection.noProjects')}</p>
+        <button
+          type="button"
+          className="project-tree__section"
+          aria-expanded={sectionOpen}
+          onClick={() => useUIStore.getState().setPrivateOpen(!sectionOpen)}
+        >
+          <ChevronRightIcon size={12} className={sectionOpen ? 'tree-node__chevron-icon--open' : undefined} />
+          <span>{t('mainSidebar.privateSection')}</span>
+        </button>
+        {loading && projects.length === 0 ? (
+          <div className="project-tree__loading">
+            <Spinner label={t('workspace.projectTree.loading')} size={14} />
+          </div>
         ) : (
-          <ul className="project-tree__projects">
-            {projects.map((project) => (
-              <ProjectNode key={project.id} project={project} token={token} />
-            ))}
-          </ul>
-        ))}
-    </nav>
+          sectionOpen &&
+          (projects.length === 0 ? (
+            <p className="project-tree__empty">{t('mainSidebar.projectSection.noProjects')}</p>
+          ) : (
+            <SortableContext items={projectIds} strategy={verticalListSortingStrategy}>
+              <SharedContextMenu actionsAt={(target) => nodeActionsAt(target, t)}>
+                <ul className="tree-node__children tree-node__children--top" data-testid="project-tree">
+                  {projects.map((project) => (
+                    <ProjectNode key={project.id} project={project} token={token} />
+                  ))}
+                </ul>
+              </SharedContextMenu>
+            </SortableContext>
+          ))
+        )}
+      </nav>
+      <DragOverlay dropAnimation={null}>{dragging !== null ? <DragLabel id={dragging} /> : null}</DragOverlay>
+    </DndContext>
   );
 }

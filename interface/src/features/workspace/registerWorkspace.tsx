@@ -12,6 +12,7 @@ import { setProjectLayoutHooks, useProjectsStore } from '../../stores/ProjectsSt
 import { loadAndActivateScript, setNavigateToScript } from '../../stores/scriptActivation';
 import { flushContentSaves, followSavedEvents, setSaveFailureNotifier } from '../../stores/scriptSaving';
 import { useScriptStore } from '../../stores/ScriptStore';
+import { setTrashHooks, useTrashStore } from '../../stores/TrashStore';
 import { flushTitlePage } from '../../stores/titlePageSaving';
 import { useUIStore } from '../../stores/UIStore';
 import { linkUIStore } from '../../stores/uiStoreLinks';
@@ -34,6 +35,13 @@ export async function saveEverythingPending(): Promise<void> {
   await Promise.all([flushContentSaves(), flushTitlePage(), useUIStore.getState().flushPreferences()]);
 }
 
+/** No script stays open: none active and the editor empty. */
+function closeActiveScript(): void {
+  const script = useScriptStore.getState();
+  script.setActiveScript(null);
+  script.setEditorContent(null);
+}
+
 let linked = false;
 
 /** Links the stores once for the life of the page. */
@@ -54,6 +62,30 @@ function linkStores(): void {
     addProjectToOrder: (section, projectId) => useUIStore.getState().addProjectToOrder(section, projectId),
     addScriptToOrder: (projectId, scriptId) => useUIStore.getState().addScriptToOrder(projectId, scriptId),
     activateScript: (scriptId) => loadAndActivateScript(scriptId),
+    collapseNodes: (projectIds, scriptIds) => useUIStore.getState().collapseNodes(projectIds, scriptIds),
+    updateProjectOrder: (section, ids) => useUIStore.getState().updateProjectOrder(section, ids),
+    updateScriptOrder: (projectId, ids) => useUIStore.getState().updateScriptOrder(projectId, ids),
+    moveScriptOrders: (fromId, fromIds, toId, toIds) =>
+      useUIStore.getState().moveScriptBetweenProjects(fromId, fromIds, toId, toIds),
+    removeScriptFromOrder: (projectId, scriptId) => useUIStore.getState().removeScriptFromOrder(projectId, scriptId),
+    forgetLastActiveScript: (scriptId) => {
+      if (useUIStore.getState().lastActiveScriptId === scriptId) useUIStore.getState().clearLastActiveScript();
+    },
+    flushOrder: () => useUIStore.getState().flushPreferences(),
+    activeScriptId: () => useScriptStore.getState().activeScriptId,
+    clearActiveScript: closeActiveScript,
+    setActiveScriptTitle: (title) => {
+      const script = useScriptStore.getState();
+      if (script.activeScript !== null) script.setActiveScript({ ...script.activeScript, title });
+    },
+    currentUserId: () => useUserStore.getState().currentUser?.id ?? null,
+    reloadTrash: (userId) => useTrashStore.getState().loadTrash(userId),
+  });
+  setTrashHooks({
+    currentUserId: () => useUserStore.getState().currentUser?.id ?? null,
+    activeScriptId: () => useScriptStore.getState().activeScriptId,
+    clearActiveScript: closeActiveScript,
+    reloadProjects: (userId) => useProjectsStore.getState().loadProjectsFromDB(userId),
   });
   setNavigateToScript(() => useUIStore.getState().navigateToScript());
   setSaveFailureNotifier(() => {

@@ -37,6 +37,9 @@ export async function runFirstTimeSetup(userId: string): Promise<string | null> 
   await useProjectsStore.getState().loadProjectsFromDB(userId);
   const ui = useUIStore.getState();
   if (!ui.openProjects.includes(sample.projectId)) ui.toggleProject(sample.projectId);
+  // The sample's place in the tree is stored like any project's, so a later drag builds on it.
+  ui.addProjectToOrder('private', sample.projectId);
+  ui.addScriptToOrder(sample.projectId, sample.scriptId);
   return sample.scriptId;
 }
 
