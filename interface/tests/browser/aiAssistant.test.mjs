@@ -213,7 +213,7 @@ test('an answer for a script the writer has left goes into that script', { skip:
   await dialog.getByLabel(/Additional Instructions/).fill('SCRIPTED MODEL: wait 2500');
   await page.keyboard.press('Enter');
   await page.getByTestId('ai-regenerating').waitFor();
-  await page.locator(`.project-tree__item[data-script-id="${scriptB}"]`).click();
+  await page.locator(`.tree-node[data-script-id="${scriptB}"] .tree-node__row--script .tree-node__label`).first().click();
   await page.waitForSelector(`.script-workspace[data-script-id="${scriptB}"] ${CONTENT} p`);
   await toast('Scene regenerated');
   for (let waited = 0; waited < 10000; waited += 200) {
@@ -234,7 +234,7 @@ test('switched off: no AI control, and the engine sends nothing', { skip: unavai
   const calls = proxyCalls();
   await page.getByRole('button', { name: 'Settings' }).first().click();
   await page.getByTestId('switch-aiAssistant').click();
-  await page.locator(`.project-tree__item[data-script-id="${scriptB}"]`).click();
+  await page.locator(`.tree-node[data-script-id="${scriptB}"] .tree-node__row--script .tree-node__label`).first().click();
   await page.waitForSelector(`.script-workspace[data-script-id="${scriptB}"] ${CONTENT} p`);
   assert.equal(await page.getByTestId('ai-generate-button').count(), 0);
   assert.equal(await page.getByTestId('ai-regenerate-button').count(), 0);
