@@ -1,6 +1,5 @@
 #include "engine/bridge/RegisterMethods.hpp"
 #include "engine/bridge/areas/InterchangeMethods.hpp"
-#include "engine/bridge/areas/StoreMethods.hpp"
 
 namespace varlune::bridge {
 
@@ -8,11 +7,26 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerEngineMethods(table, context);
   registerConfigMethods(table, context);
   registerStoreMethods(table, services);
-  registerAnalysisMethods(table, services);
+  registerRecordsMethods(table, services);
+  registerKeyValueMethods(table, services);
+  registerIdentityMethods(table, services);
   registerWorkspaceMethods(table, services);
+  registerProjectsMethods(table, services);
+  registerScriptsMethods(table, services);
+  registerScriptMetadataMethods(table, services);
+  registerUserPreferencesMethods(table, services);
+  registerScenesMethods(table, services);
+  registerOutlinesMethods(table, services);
+  registerCharactersMethods(table, services);
+  registerLocationsMethods(table, services);
+  registerPropsMethods(table, services);
+  registerNotesMethods(table, services);
+  registerAnalysisMethods(table, services);
+  registerSearchMethods(table, services);
   registerVersionMethods(table, services);
   registerBackupMethods(table, services);
   registerAuthMethods(table, context, services);
+  registerConnectionMethods(table, services);
   registerSyncMethods(table, services);
   registerFeedbackMethods(table, services);
   registerInterchangeMethods(table, context, workerThreadRunner(context));

@@ -111,11 +111,6 @@ Result<std::optional<interchange::TitlePage>> titlePageParam(const Json& params)
 
 Json failed(const std::string& error) { return Json{{"success", false}, {"error", error}}; }
 
-const std::vector<Param> kImportParams{{"text", ParamType::String}, {"fileName", ParamType::String, false}};
-const std::vector<Param> kExportParams{{"document", ParamType::String},
-                                       {"title", ParamType::String},
-                                       {"titlePage", ParamType::Object, false, true}};
-
 std::optional<std::string_view> fileNameParam(const Json& params) {
   const auto found = params.find("fileName");
   if (found == params.end()) return std::nullopt;
@@ -130,16 +125,14 @@ BackgroundRunner workerThreadRunner(EngineContext& context) {
 }
 
 void registerInterchangeMethods(MethodTable& table, EngineContext& context, BackgroundRunner background) {
-  table.addSync("interchange.importFountain", kImportParams, [](const Json& params) -> Result<Json> {
+  table.addSync("interchange.importFountain", [](const Json& params) -> Result<Json> {
     return importAnswer(interchange::importScript(interchange::ImportKind::Fountain,
-                                                  params["text"].get_ref<const std::string&>(),
-                                                  fileNameParam(params)));
+                                                  params["text"].get_ref<const std::string&>(), fileNameParam(params)));
   });
 
-  table.addSync("interchange.importFdx", kImportParams, [](const Json& params) -> Result<Json> {
+  table.addSync("interchange.importFdx", [](const Json& params) -> Result<Json> {
     return importAnswer(interchange::importScript(interchange::ImportKind::Fdx,
-                                                  params["text"].get_ref<const std::string&>(),
-                                                  fileNameParam(params)));
+                                                  params["text"].get_ref<const std::string&>(), fileNameParam(params)));
   });
 
   const auto textExport = [](auto exporter) {
@@ -150,38 +143,38 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
           exporter(params["document"].get_ref<const std::string&>(), params["title"].get_ref<const std::string&>(),
                    titlePage->value_or(interchange::TitlePage{}));
       if (!file) return failed(file.error());
-      return Json{{"success", true}, {"fileName", file->fileName}, {"mediaType", file->mediaType},
-                  {"content", file->bytes}};
+      return Json{
+          {"success", true}, {"fileName", file->fileName}, {"mediaType", file->mediaType}, {"content", file->bytes}};
     };
   };
-  table.addSync("interchange.exportFountain", kExportParams,
+  table.addSync("interchange.exportFountain",
                 textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page) {
                   return interchange::exportFountainFile(document, title, page);
                 }));
-  table.addSync("interchange.exportFdx", kExportParams, textExport(interchange::exportFdxFile));
+  table.addSync("interchange.exportFdx", textExport(interchange::exportFdxFile));
 
   // The PDF is drawn on the worker; `saved` stays false because the engine hands the bytes back and the
   // interface's save dialog or download writes them.
-  table.add("interchange.exportPdf", kExportParams,
-            [&context, background](const Json& params, const Responder& responder) {
-              const auto titlePage = titlePageParam(params);
-              if (!titlePage) {
-                responder.resolve(Json{{"success", false}, {"saved", false}, {"error", titlePage.error()}});
-                return;
-              }
-              background([&context, responder, titlePage = *titlePage,
-                          document = params["document"].get<std::string>(),
-                          title = params["title"].get<std::string>()] {
-                const Result<interchange::ExportedFile> file = interchange::exportPdfFile(document, title, titlePage);
-                Json answer = file ? Json{{"success", true},           {"saved", false},
-                                          {"fileName", file->fileName}, {"mediaType", file->mediaType},
-                                          {"data", base64(file->bytes)}}
-                                   : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
-                context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
-              });
-            });
+  table.add("interchange.exportPdf", [&context, background](const Json& params, const Responder& responder) {
+    const auto titlePage = titlePageParam(params);
+    if (!titlePage) {
+      responder.resolve(Json{{"success", false}, {"saved", false}, {"error", titlePage.error()}});
+      return;
+    }
+    background([&context, responder, titlePage = *titlePage, document = params["document"].get<std::string>(),
+                title = params["title"].get<std::string>()] {
+      const Result<interchange::ExportedFile> file = interchange::exportPdfFile(document, title, titlePage);
+      Json answer = file ? Json{{"success", true},
+                                {"saved", false},
+                                {"fileName", file->fileName},
+                                {"mediaType", file->mediaType},
+                                {"data", base64(file->bytes)}}
+                         : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
+      context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
+    });
+  });
 
-  table.addSync("interchange.paginate", {{"document", ParamType::String}}, [](const Json& params) -> Result<Json> {
+  table.addSync("interchange.paginate", [](const Json& params) -> Result<Json> {
     const auto starts = interchange::screenPageStarts(params["document"].get_ref<const std::string&>());
     if (!starts) return Result<Json>::failure(starts.error());
     Json pageStarts = Json::array();

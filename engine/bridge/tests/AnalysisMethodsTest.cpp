@@ -1,5 +1,6 @@
 // The analysis area answered through the method table, as the interface calls it.
 #include "engine/bridge/areas/AnalysisMethods.hpp"
+#include "engine/bridge/areas/SearchMethods.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
@@ -33,7 +34,8 @@ class AnalysisMethodsTest : public ::testing::Test {
     auto opened = store::Database::open(folder.path() / "bridge.sqlite", scheduler.nowMs());
     if (!opened) throw std::runtime_error(opened.error());
     database = std::move(opened).value();
-    registerAnalysisMethods(table, calculator, [this]() -> Result<SearchStore> {
+    registerAnalysisMethods(table, calculator);
+    registerSearchMethods(table, [this]() -> Result<SearchStore> {
       return SearchStore{database.get(), &contents};
     });
   }

@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/projects.json by `npm run contract`: edit that file, not this one.
 // `projects.*`: project records and the project tree the sidebar shows.
 import { defineMethod, param } from './method';
 import type { Fields, ProjectRecord } from './types';
@@ -40,8 +41,8 @@ export interface TreeProjectEntry {
 }
 
 /**
- * The project tree, read in one pass: projects outside the trash split by `isPrivate`, scripts outside the trash,
- * each list in the display order kept in the user's preferences (`uiOrder`), unknown ids after, in read order.
+ * The project tree, read in one pass: projects outside the trash split by `isPrivate`, scripts outside the trash, each
+ * list in the display order kept in the user's preferences (`uiOrder`), unknown ids after, in read order.
  */
 export interface ProjectTree {
   privateProjects: TreeProjectEntry[];
@@ -49,12 +50,32 @@ export interface ProjectTree {
 }
 
 export const projectsMethods = {
-  loadTree: defineMethod<{ userId: string }, ProjectTree>('projects.loadTree', [param('userId', 'string')]),
-  save: defineMethod<{ fields: Fields<ProjectRecord> }, ProjectRecord>('projects.save', [param('fields', 'object')]),
+  loadTree: defineMethod<{ userId: string }, ProjectTree>(
+    'projects.loadTree',
+    [param('userId', 'string')],
+    'ProjectTree',
+  ),
+  save: defineMethod<{ fields: Fields<ProjectRecord> }, ProjectRecord>(
+    'projects.save',
+    [param('fields', 'object')],
+    'ProjectRecord',
+  ),
   /** The user's projects outside the trash. */
-  load: defineMethod<{ userId: string }, ProjectRecord[]>('projects.load', [param('userId', 'string')]),
-  get: defineMethod<{ id: string }, ProjectRecord | null>('projects.get', [param('id', 'string')]),
-  softDelete: defineMethod<{ id: string }, boolean>('projects.softDelete', [param('id', 'string')]),
-  loadTrashed: defineMethod<{ userId: string }, ProjectRecord[]>('projects.loadTrashed', [param('userId', 'string')]),
-  deleteForever: defineMethod<{ id: string }, boolean>('projects.deleteForever', [param('id', 'string')]),
+  load: defineMethod<{ userId: string }, ProjectRecord[]>(
+    'projects.load',
+    [param('userId', 'string')],
+    'ProjectRecord[]',
+  ),
+  get: defineMethod<{ id: string }, ProjectRecord | null>(
+    'projects.get',
+    [param('id', 'string')],
+    'ProjectRecord | null',
+  ),
+  softDelete: defineMethod<{ id: string }, boolean>('projects.softDelete', [param('id', 'string')], 'boolean'),
+  loadTrashed: defineMethod<{ userId: string }, ProjectRecord[]>(
+    'projects.loadTrashed',
+    [param('userId', 'string')],
+    'ProjectRecord[]',
+  ),
+  deleteForever: defineMethod<{ id: string }, boolean>('projects.deleteForever', [param('id', 'string')], 'boolean'),
 };
