@@ -1,4 +1,5 @@
 #include "cloud/standin/AuthRoutes.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include <atomic>
 #include <cctype>
@@ -157,27 +158,13 @@ std::string safeRedirect(const Services& services, const std::string& requested)
   return site + "/";
 }
 
-std::string percentEncode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
 // There is no mail server: each email is a JSON file in --mail-dir ({to, kind, link}). The link holds a secret, so
 // it goes only there, never to the log.
 void mailLink(Services& services, const std::string& to, const std::string& kind, const std::string& token,
               const std::string& redirectTo) {
   const std::string site = services.issuer;  // ".../auth/v1"
   const std::string link = site + "/verify?token=" + token + "&type=" + kind + "&redirect_to=" +
-                           percentEncode(safeRedirect(services, redirectTo));
+                           encoding::percentEncode(safeRedirect(services, redirectTo));
   if (services.settings.mailDir.empty()) {
     log::warn(kPrefix, "A " + kind + " email was not delivered: no --mail-dir");
     return;
@@ -650,10 +637,10 @@ void verify(Services& services, const httplib::Request& request, httplib::Respon
                 "&expires_at=" + std::to_string(session["expires_at"].get<long long>()) +
                 "&expires_in=" + std::to_string(session["expires_in"].get<long long>()) +
                 "&refresh_token=" + session["refresh_token"].get<std::string>() + "&token_type=bearer&type=" +
-                percentEncode(kind);
+                encoding::percentEncode(kind);
   } else {
     location += "#error=access_denied&error_code=otp_expired&error_description=" +
-                percentEncode("Email link is invalid or has expired");
+                encoding::percentEncode("Email link is invalid or has expired");
   }
   response.status = 303;
   response.set_header("Location", location);

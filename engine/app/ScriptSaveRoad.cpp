@@ -110,12 +110,13 @@ Result<Json> ScriptSaveRoad::saveContent(const std::string& scriptId, const std:
   std::vector<QueuedChange> changes;
   Json saved;
   const std::int64_t now = records_.nowMs();
-  const Status written = writeWithRetries(records_.database(), [&](store::Writer& writer) {
+  const Status written = writeCheckedWithRetries(records_.database(), [&](store::Writer& writer) -> Status {
     changes.clear();
     auto script = writer.get(Collection::Scripts, scriptId);
-    if (!script) throw std::runtime_error("Script not found");
+    if (!script) return Status::failure("Script not found");
     saved = apply(writer, prepared.value(), std::move(*script), now, changes);
     queue(writer, changes);
+    return ok();
   });
   if (!written) {
     log::error(kPrefix, "Error saving script:", written.error());
@@ -135,13 +136,13 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
   std::vector<QueuedChange> changes;
   Json storedScenes = Json::array();
   const std::int64_t now = records_.nowMs();
-  const Status written = writeWithRetries(records_.database(), [&](store::Writer& writer) {
+  const Status written = writeCheckedWithRetries(records_.database(), [&](store::Writer& writer) -> Status {
     changes.clear();
     storedScenes = Json::array();
-    if (!writer.get(Collection::Scripts, scriptId)) throw std::runtime_error("Script not found");
+    if (!writer.get(Collection::Scripts, scriptId)) return Status::failure("Script not found");
     for (const auto& scene : scenes) {
       if (!scene.is_object() || !scene.contains("id") || !scene["id"].is_string()) {
-        throw std::runtime_error("every scene needs a string id");
+        return Status::failure("every scene needs a string id");
       }
       const Json fields = sceneRecordFields(scene, scriptId);
       const std::string id = fields["id"].get<std::string>();
@@ -154,6 +155,7 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
       storedScenes.push_back(std::move(record));
     }
     queue(writer, changes);
+    return ok();
   });
   if (!written) {
     log::error(kPrefix, "Error saving reordered scenes:", written.error());

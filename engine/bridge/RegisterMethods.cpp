@@ -1,5 +1,4 @@
 #include "engine/bridge/RegisterMethods.hpp"
-#include "engine/bridge/areas/InterchangeMethods.hpp"
 
 namespace varlune::bridge {
 
@@ -29,7 +28,7 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerConnectionMethods(table, services);
   registerSyncMethods(table, services);
   registerFeedbackMethods(table, services);
-  registerInterchangeMethods(table, context, workerThreadRunner(context));
+  registerInterchangeMethods(table, services);
 }
 
 }  // namespace varlune::bridge

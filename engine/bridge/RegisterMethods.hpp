@@ -34,6 +34,7 @@ void registerAuthMethods(MethodTable& table, EngineContext& context, app::AppSer
 void registerConnectionMethods(MethodTable& table, app::AppServices& services);
 void registerSyncMethods(MethodTable& table, app::AppServices& services);
 void registerFeedbackMethods(MethodTable& table, app::AppServices& services);
+void registerInterchangeMethods(MethodTable& table, app::AppServices& services);
 
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);

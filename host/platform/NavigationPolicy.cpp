@@ -1,4 +1,5 @@
 #include "host/platform/DesktopShell.hpp"
+#include "engine/common/Text.hpp"
 
 #include <cctype>
 
@@ -7,11 +8,7 @@ namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string lowerScheme(const std::string& uri) {
-  std::string scheme = uri.substr(0, uri.find(':'));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme;
-}
+std::string lowerScheme(const std::string& uri) { return text::asciiLower(uri.substr(0, uri.find(':'))); }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ void registerSearchMethods(MethodTable& table, SearchStoreAccess searchStore) {
     request.limit = static_cast<int>(params.value("limit", config::SEARCH_MAX_RESULTS));
     request.activeScriptId = text(params, "activeScriptId");
     Json results = Json::array();
-    for (const auto& result : analysis::searchScripts(source, request)) {
+    for (const auto& result : analysis::searchScripts(source, *store->texts, request)) {
       results.push_back(analysis::toJson(result));
     }
     return results;
@@ -39,7 +39,7 @@ void registerSearchMethods(MethodTable& table, app::AppServices& services) {
   registerSearchMethods(table, [&services]() -> Result<SearchStore> {
     auto data = services.data();
     if (!data) return Result<SearchStore>::failure(data.error());
-    return SearchStore{&data.value()->store.database, &data.value()->store.contents};
+    return SearchStore{&data.value()->store.database, &data.value()->store.contents, &services.searchTexts()};
   });
 }
 

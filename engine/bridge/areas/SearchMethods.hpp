@@ -1,6 +1,7 @@
 // `search.*`: search across the scripts and comments of the projects the writer's sidebar shows.
 #pragma once
 
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/bridge/MethodTable.hpp"
 #include "engine/common/Result.hpp"
 #include "engine/store/ContentManager.hpp"
@@ -10,10 +11,12 @@
 
 namespace varlune::bridge {
 
-// The open local database and its content manager, opened on first use; a failure is the answer to the search.
+// The open local database and its content manager, opened on first use (a failure is the answer to the search), and
+// the folded texts kept between searches.
 struct SearchStore {
   store::Database* database = nullptr;
   store::ContentManager* contents = nullptr;
+  analysis::FoldedTextCache* texts = nullptr;
 };
 using SearchStoreAccess = std::function<Result<SearchStore>()>;
 

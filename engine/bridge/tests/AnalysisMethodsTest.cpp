@@ -36,7 +36,7 @@ class AnalysisMethodsTest : public ::testing::Test {
     database = std::move(opened).value();
     registerAnalysisMethods(table, calculator);
     registerSearchMethods(table, [this]() -> Result<SearchStore> {
-      return SearchStore{database.get(), &contents};
+      return SearchStore{database.get(), &contents, &texts};
     });
   }
 
@@ -54,6 +54,7 @@ class AnalysisMethodsTest : public ::testing::Test {
   MethodTable table;
   std::unique_ptr<store::Database> database;
   store::ContentManager contents{scheduler};
+  analysis::FoldedTextCache texts{analysis::kFoldedTextBytes};
 };
 
 TEST_F(AnalysisMethodsTest, CalculatesEntitiesAndTheSceneOfEachComment) {
