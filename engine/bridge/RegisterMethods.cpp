@@ -2,14 +2,11 @@
 
 namespace varlune::bridge {
 
-void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services) {
-  registerEngineMethods(table, context);
-  registerConfigMethods(table, context);
+void registerStoreAreas(MethodTable& table, app::AppServices& services) {
   registerStoreMethods(table, services);
   registerRecordsMethods(table, services);
   registerKeyValueMethods(table, services);
   registerIdentityMethods(table, services);
-  registerWorkspaceMethods(table, services);
   registerProjectsMethods(table, services);
   registerScriptsMethods(table, services);
   registerScriptMetadataMethods(table, services);
@@ -20,6 +17,13 @@ void registerMethods(MethodTable& table, EngineContext& context, app::AppService
   registerLocationsMethods(table, services);
   registerPropsMethods(table, services);
   registerNotesMethods(table, services);
+}
+
+void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services) {
+  registerEngineMethods(table, context);
+  registerConfigMethods(table, context);
+  registerStoreAreas(table, services);
+  registerWorkspaceMethods(table, services);
   registerAnalysisMethods(table, services);
   registerSearchMethods(table, services);
   registerVersionMethods(table, services);

@@ -36,6 +36,10 @@ void registerSyncMethods(MethodTable& table, app::AppServices& services);
 void registerFeedbackMethods(MethodTable& table, app::AppServices& services);
 void registerInterchangeMethods(MethodTable& table, app::AppServices& services);
 
+// The areas over the local store's record services (store, records, kv, identity, projects, scripts, title pages,
+// preferences, scenes, outlines, characters, locations, props, notes).
+void registerStoreAreas(MethodTable& table, app::AppServices& services);
+
 // Registers every area, in this order, over the engine's services. Runs on the loop thread.
 void registerMethods(MethodTable& table, EngineContext& context, app::AppServices& services);
 

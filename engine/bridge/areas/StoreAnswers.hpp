@@ -4,6 +4,7 @@
 
 #include "engine/app/AppServices.hpp"
 #include "engine/bridge/MethodTable.hpp"
+#include "engine/bridge/areas/WithData.hpp"
 
 #include <functional>
 #include <optional>
@@ -15,11 +16,9 @@ namespace varlune::bridge {
 using StoreBody = std::function<Result<Json>(store::StoreServices& services, const Json& params)>;
 
 inline MethodTable::SyncHandler withServices(app::AppServices& runtime, StoreBody body) {
-  return [&runtime, body = std::move(body)](const Json& params) -> Result<Json> {
-    auto services = runtime.data();
-    if (!services) return Result<Json>::failure(services.error());
-    return body(services.value()->store, params);
-  };
+  return withData(runtime, [body = std::move(body)](app::DataServices& data, const Json& params) {
+    return body(data.store, params);
+  });
 }
 
 inline Result<Json> saved(Result<store::Json> result) {

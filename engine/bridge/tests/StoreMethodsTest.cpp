@@ -20,24 +20,6 @@ class NoEvents final : public EventSink {
   void emit(std::string_view, const nlohmann::ordered_json&) override {}
 };
 
-// The areas over the local store's record services.
-void registerStoreAreas(MethodTable& table, app::AppServices& services) {
-  registerStoreMethods(table, services);
-  registerRecordsMethods(table, services);
-  registerKeyValueMethods(table, services);
-  registerIdentityMethods(table, services);
-  registerProjectsMethods(table, services);
-  registerScriptsMethods(table, services);
-  registerScriptMetadataMethods(table, services);
-  registerUserPreferencesMethods(table, services);
-  registerScenesMethods(table, services);
-  registerOutlinesMethods(table, services);
-  registerCharactersMethods(table, services);
-  registerLocationsMethods(table, services);
-  registerPropsMethods(table, services);
-  registerNotesMethods(table, services);
-}
-
 class StoreMethodsTest : public ::testing::Test {
  protected:
   StoreMethodsTest() {

@@ -67,6 +67,8 @@ export interface SyncConflict {
   title?: string;
   /** The version that keeps the local text that lost. */
   versionId?: string;
+  /** The note that keeps the local text that lost, beside the note the server's copy replaced. */
+  copyId?: string;
 }
 
 export interface SyncFullSyncEvent {
