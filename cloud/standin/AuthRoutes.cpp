@@ -1,5 +1,6 @@
 #include "cloud/standin/AuthRoutes.hpp"
 #include "engine/common/Encoding.hpp"
+#include "engine/common/Text.hpp"
 
 #include <atomic>
 #include <cctype>
@@ -33,13 +34,6 @@ constexpr const char* kUserJson =
 bool validEmail(const std::string& email) {
   static const std::regex pattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
   return email.size() <= 254 && std::regex_match(email, pattern);
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 bool stringField(const nlohmann::json& body, const char* name, std::string& out) {
@@ -213,7 +207,7 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
             "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, $3::jsonb, "
             "case when $4::boolean then null else now() end) "
             "on conflict do nothing returning id::text",
-            {lowerCase(email), hash, metadata.dump(), confirm ? "true" : "false"});
+            {varlune::text::asciiLower(email), hash, metadata.dump(), confirm ? "true" : "false"});
         if (!inserted.success()) {
           failure = inserted.error();
           return false;
@@ -260,7 +254,7 @@ void passwordGrant(Services& services, const nlohmann::json& body, httplib::Resp
         SqlResult row = connection.exec(
             "select id::text, encrypted_password, email_confirmed_at is not null from auth.users "
             "where lower(email) = $1",
-            {lowerCase(email)});
+            {varlune::text::asciiLower(email)});
         if (!row.success()) {
           failure = row.error();
           return false;
@@ -451,7 +445,7 @@ void updateUser(Services& services, const httplib::Request& request, httplib::Re
     if (!stringField(body, "email", text) || !validEmail(text)) {
       return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
     }
-    email = lowerCase(text);
+    email = varlune::text::asciiLower(text);
   }
   if (body.contains("password")) {
     std::string text;
@@ -579,7 +573,7 @@ void recover(Services& services, const httplib::Request& request, httplib::Respo
   bool known = false;
   bool done = services.database.transaction(
       [&](Connection& connection) {
-        SqlResult row = connection.exec("select id::text from auth.users where lower(email) = $1", {lowerCase(email)});
+        SqlResult row = connection.exec("select id::text from auth.users where lower(email) = $1", {varlune::text::asciiLower(email)});
         if (!row.success()) {
           failure = row.error();
           return false;
