@@ -7,7 +7,7 @@
 #include "cli/convert/DocumentFormats.hpp"
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -52,7 +52,7 @@ int runReport(std::span<const std::string_view> arguments) {
 
   // Entity identifiers are scoped by a script id; a file's own name gives one that is stable between runs.
   if (scriptId.empty()) {
-    scriptId = store::generateId("script", std::filesystem::path(inputPath).filename().string(), "", false);
+    scriptId = varlune::generateId("script", std::filesystem::path(inputPath).filename().string(), "", false);
   }
   const analysis::EntityLists lists = analysis::calculateEntities(script->document, scriptId);
   const analysis::ScriptStatistics statistics =

@@ -1,4 +1,5 @@
 #include "cli/convert/DocumentFormats.hpp"
+#include "engine/common/Text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -85,8 +86,7 @@ interchange::PrintOptions takePrintOptions(std::vector<std::string_view>& argume
 }
 
 const DocumentFormat* formatForPath(std::string_view path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string extension = text::asciiLower(std::filesystem::path(path).extension().string());
   for (const auto& format : documentFormats()) {
     if (format.extension == extension) return &format;
   }

@@ -1,23 +1,13 @@
 #include "cli/serve/RequestGuard.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 
 namespace varlune::cli {
 
-std::string newToken() {
-  unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the access token");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char byte : bytes) {
-    token.push_back(kDigits[byte >> 4]);
-    token.push_back(kDigits[byte & 15]);
-  }
-  return token;
-}
+std::string newToken() { return encoding::randomHexToken(32); }
 
 bool hostAllowed(std::string_view host, int port) {
   const std::string suffix = ":" + std::to_string(port);

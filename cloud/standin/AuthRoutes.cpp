@@ -1,4 +1,6 @@
 #include "cloud/standin/AuthRoutes.hpp"
+#include "engine/common/Encoding.hpp"
+#include "engine/common/Text.hpp"
 
 #include <atomic>
 #include <cctype>
@@ -32,13 +34,6 @@ constexpr const char* kUserJson =
 bool validEmail(const std::string& email) {
   static const std::regex pattern(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
   return email.size() <= 254 && std::regex_match(email, pattern);
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 bool stringField(const nlohmann::json& body, const char* name, std::string& out) {
@@ -157,27 +152,13 @@ std::string safeRedirect(const Services& services, const std::string& requested)
   return site + "/";
 }
 
-std::string percentEncode(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
 // There is no mail server: each email is a JSON file in --mail-dir ({to, kind, link}). The link holds a secret, so
 // it goes only there, never to the log.
 void mailLink(Services& services, const std::string& to, const std::string& kind, const std::string& token,
               const std::string& redirectTo) {
   const std::string site = services.issuer;  // ".../auth/v1"
   const std::string link = site + "/verify?token=" + token + "&type=" + kind + "&redirect_to=" +
-                           percentEncode(safeRedirect(services, redirectTo));
+                           encoding::percentEncode(safeRedirect(services, redirectTo));
   if (services.settings.mailDir.empty()) {
     log::warn(kPrefix, "A " + kind + " email was not delivered: no --mail-dir");
     return;
@@ -226,7 +207,7 @@ void signUp(Services& services, const httplib::Request& request, httplib::Respon
             "'{\"provider\":\"email\",\"providers\":[\"email\"]}'::jsonb, $3::jsonb, "
             "case when $4::boolean then null else now() end) "
             "on conflict do nothing returning id::text",
-            {lowerCase(email), hash, metadata.dump(), confirm ? "true" : "false"});
+            {varlune::text::asciiLower(email), hash, metadata.dump(), confirm ? "true" : "false"});
         if (!inserted.success()) {
           failure = inserted.error();
           return false;
@@ -273,7 +254,7 @@ void passwordGrant(Services& services, const nlohmann::json& body, httplib::Resp
         SqlResult row = connection.exec(
             "select id::text, encrypted_password, email_confirmed_at is not null from auth.users "
             "where lower(email) = $1",
-            {lowerCase(email)});
+            {varlune::text::asciiLower(email)});
         if (!row.success()) {
           failure = row.error();
           return false;
@@ -464,7 +445,7 @@ void updateUser(Services& services, const httplib::Request& request, httplib::Re
     if (!stringField(body, "email", text) || !validEmail(text)) {
       return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
     }
-    email = lowerCase(text);
+    email = varlune::text::asciiLower(text);
   }
   if (body.contains("password")) {
     std::string text;
@@ -592,7 +573,7 @@ void recover(Services& services, const httplib::Request& request, httplib::Respo
   bool known = false;
   bool done = services.database.transaction(
       [&](Connection& connection) {
-        SqlResult row = connection.exec("select id::text from auth.users where lower(email) = $1", {lowerCase(email)});
+        SqlResult row = connection.exec("select id::text from auth.users where lower(email) = $1", {varlune::text::asciiLower(email)});
         if (!row.success()) {
           failure = row.error();
           return false;
@@ -650,10 +631,10 @@ void verify(Services& services, const httplib::Request& request, httplib::Respon
                 "&expires_at=" + std::to_string(session["expires_at"].get<long long>()) +
                 "&expires_in=" + std::to_string(session["expires_in"].get<long long>()) +
                 "&refresh_token=" + session["refresh_token"].get<std::string>() + "&token_type=bearer&type=" +
-                percentEncode(kind);
+                encoding::percentEncode(kind);
   } else {
     location += "#error=access_denied&error_code=otp_expired&error_description=" +
-                percentEncode("Email link is invalid or has expired");
+                encoding::percentEncode("Email link is invalid or has expired");
   }
   response.status = 303;
   response.set_header("Location", location);

@@ -1,4 +1,5 @@
 #include "cloud/standin/Crypto.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -53,14 +54,7 @@ std::string randomToken(std::size_t bytes) {
 std::string sha256Hex(std::string_view data) {
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest.data());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(digest.size() * 2);
-  for (unsigned char byte : digest) {
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0f]);
-  }
-  return out;
+  return encoding::hex(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 std::string hmacSha256(std::string_view key, std::string_view data) {
@@ -78,30 +72,7 @@ bool equalInConstantTime(std::string_view a, std::string_view b) {
   return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string base64UrlEncode(std::string_view data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned value = (static_cast<unsigned char>(data[i]) << 16) | (static_cast<unsigned char>(data[i + 1]) << 8) |
-                     static_cast<unsigned char>(data[i + 2]);
-    out.push_back(kAlphabet[(value >> 18) & 63]);
-    out.push_back(kAlphabet[(value >> 12) & 63]);
-    out.push_back(kAlphabet[(value >> 6) & 63]);
-    out.push_back(kAlphabet[value & 63]);
-  }
-  if (i + 1 == data.size()) {
-    unsigned value = static_cast<unsigned char>(data[i]) << 16;
-    out.push_back(kAlphabet[(value >> 18) & 63]);
-    out.push_back(kAlphabet[(value >> 12) & 63]);
-  } else if (i + 2 == data.size()) {
-    unsigned value = (static_cast<unsigned char>(data[i]) << 16) | (static_cast<unsigned char>(data[i + 1]) << 8);
-    out.push_back(kAlphabet[(value >> 18) & 63]);
-    out.push_back(kAlphabet[(value >> 12) & 63]);
-    out.push_back(kAlphabet[(value >> 6) & 63]);
-  }
-  return out;
-}
+std::string base64UrlEncode(std::string_view data) { return encoding::base64Url(data); }
 
 bool base64UrlDecode(std::string_view text, std::string& out) {
   out.clear();

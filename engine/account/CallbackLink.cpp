@@ -1,16 +1,10 @@
 #include "engine/account/CallbackLink.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include <cstdlib>
 
 namespace varlune::account {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string decode(const std::string& text) {
   std::string out;
@@ -18,8 +12,8 @@ std::string decode(const std::string& text) {
     const char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    } else if (c == '%' && i + 2 < text.size() && encoding::hexValue(text[i + 1]) >= 0 && encoding::hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(encoding::hexValue(text[i + 1]) * 16 + encoding::hexValue(text[i + 2]));
       i += 2;
     } else {
       out += c;

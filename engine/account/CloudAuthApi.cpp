@@ -1,4 +1,5 @@
 #include "engine/account/CloudAuthApi.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include <cstdio>
 
@@ -15,21 +16,6 @@ std::string serviceMessage(const nlohmann::json& body) {
 }
 
 }  // namespace
-
-std::string encodeQueryValue(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
 
 void CloudAuthApi::call(const std::string& method, const std::string& path, const std::string& accessToken,
                         const nlohmann::json* body, std::int64_t timeoutMs, Done done) {
@@ -79,7 +65,7 @@ void CloudAuthApi::signUp(const std::string& email, const std::string& password,
                           const std::string& redirectTo, std::int64_t timeoutMs, Done done) {
   const nlohmann::json body{{"email", email}, {"password", password}, {"data", metadata}};
   std::string path = "/auth/v1/signup";
-  if (!redirectTo.empty()) path += "?redirect_to=" + encodeQueryValue(redirectTo);
+  if (!redirectTo.empty()) path += "?redirect_to=" + encoding::percentEncode(redirectTo);
   call("POST", path, {}, &body, timeoutMs, std::move(done));
 }
 
@@ -100,20 +86,20 @@ void CloudAuthApi::updateUser(const std::string& accessToken, const nlohmann::js
 void CloudAuthApi::signOut(const std::string& accessToken, const std::string& scope, std::int64_t timeoutMs,
                            Done done) {
   const nlohmann::json none = nlohmann::json::object();
-  call("POST", "/auth/v1/logout?scope=" + encodeQueryValue(scope), accessToken, &none, timeoutMs, std::move(done));
+  call("POST", "/auth/v1/logout?scope=" + encoding::percentEncode(scope), accessToken, &none, timeoutMs, std::move(done));
 }
 
 void CloudAuthApi::recover(const std::string& email, const std::string& redirectTo, std::int64_t timeoutMs,
                            Done done) {
   const nlohmann::json body{{"email", email}};
   std::string path = "/auth/v1/recover";
-  if (!redirectTo.empty()) path += "?redirect_to=" + encodeQueryValue(redirectTo);
+  if (!redirectTo.empty()) path += "?redirect_to=" + encoding::percentEncode(redirectTo);
   call("POST", path, {}, &body, timeoutMs, std::move(done));
 }
 
 void CloudAuthApi::updateProfileRow(const std::string& accessToken, const std::string& userId,
                                     const nlohmann::json& fields, std::int64_t timeoutMs, Done done) {
-  call("PATCH", "/rest/v1/profiles?id=eq." + encodeQueryValue(userId), accessToken, &fields, timeoutMs,
+  call("PATCH", "/rest/v1/profiles?id=eq." + encoding::percentEncode(userId), accessToken, &fields, timeoutMs,
        std::move(done));
 }
 

@@ -55,7 +55,5 @@ class CloudAuthApi {
   HttpTransport& transport_;
 };
 
-// Percent-encodes text for a query parameter.
-std::string encodeQueryValue(const std::string& text);
 
 }  // namespace varlune::account

@@ -1,4 +1,5 @@
 #include "engine/account/FeedbackForm.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include "engine/common/Log.hpp"
 
@@ -30,22 +31,6 @@ bool successStatus(int status) { return status >= 200 && status < 300; }
 nlohmann::ordered_json failure(const std::string& reason) { return {{"success", false}, {"error", reason}}; }
 
 }  // namespace
-
-std::string urlEncode(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
-      encoded.push_back(static_cast<char>(c));
-    } else {
-      encoded.push_back('%');
-      encoded.push_back(kDigits[c >> 4]);
-      encoded.push_back(kDigits[c & 15]);
-    }
-  }
-  return encoded;
-}
 
 FeedbackSettings loadFeedbackSettings(const std::filesystem::path& dataFolder) {
   FeedbackSettings settings;
@@ -113,7 +98,7 @@ void FeedbackForm::submit(nlohmann::ordered_json body, Done done) {
 void FeedbackForm::post(nlohmann::ordered_json body, Done done) {
   HttpRequest request;
   request.method = "POST";
-  request.url = settings_.endpoint + "/" + urlEncode(settings_.formId);
+  request.url = settings_.endpoint + "/" + encoding::percentEncode(settings_.formId);
   request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
   request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   request.timeoutMs = kTimeoutMs;

@@ -49,7 +49,5 @@ class FeedbackForm {
   HttpTransport& http_;
 };
 
-// "a b/c" -> "a%20b%2Fc": everything but unreserved characters is escaped.
-std::string urlEncode(std::string_view text);
 
 }  // namespace varlune::account

@@ -1,6 +1,8 @@
 // The account's services, built in dependency order over the engine's loop: the backend settings, the HTTP
 // transport, the auth calls, the connection monitor, the session and the auth service. Built with the engine, but
-// nothing touches the network, the keyring or the database until the first call that needs it.
+// nothing touches the network, the keyring or the database until the first call that needs it. What they set off
+// elsewhere (the hand-over of the anonymous writer's projects, the sync engine's start and connection changes) is
+// wired by the composition root, AppServices; these services know nothing above them.
 #pragma once
 
 #include "engine/account/AuthService.hpp"
@@ -17,12 +19,11 @@
 
 namespace varlune::app {
 
-class AppServices;
-
 class AccountServices {
  public:
+  // values and anonymousId reach the open database's key-value store and the anonymous writer's id.
   AccountServices(const std::filesystem::path& dataFolder, Scheduler& scheduler, EventSink& events,
-                  AppServices& app);
+                  account::AuthService::ValuesAccess values, account::AuthService::AnonymousId anonymousId);
   ~AccountServices();  // stops the transport first: no answer arrives for a service that is gone
   AccountServices(const AccountServices&) = delete;
   AccountServices& operator=(const AccountServices&) = delete;
@@ -36,9 +37,5 @@ class AccountServices {
   // The feedback form's sending side, over the same transport.
   account::FeedbackForm feedback;
 };
-
-// Gives the anonymous writer's local projects (trashed ones too) to the account that has just signed in. Projects
-// of any other account never move. Answers how many moved.
-Result<int> handOverAnonymousProjects(AppServices& app, const std::string& anonymousId, const std::string& accountId);
 
 }  // namespace varlune::app

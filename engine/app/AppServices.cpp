@@ -1,7 +1,9 @@
 #include "engine/app/AppServices.hpp"
 
 #include "engine/app/AiScripts.hpp"
+#include "engine/app/AnonymousHandOver.hpp"
 #include "engine/app/ConflictCopies.hpp"
+#include "engine/common/Log.hpp"
 
 namespace varlune::app {
 
@@ -11,7 +13,20 @@ AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler,
       calculator_(scheduler),
       local_(std::move(dataFolder), scheduler),
       file_(local_.file()),
-      account_(std::make_unique<AccountServices>(local_.file().parent_path(), scheduler, events, *this)) {
+      account_(std::make_unique<AccountServices>(
+          local_.file().parent_path(), scheduler, events,
+          [this]() -> Result<store::KeyValueStore*> {
+            auto data = this->data();
+            if (!data) return Result<store::KeyValueStore*>::failure(data.error());
+            return &data.value()->store.values;
+          },
+          [this]() -> Result<std::string> {
+            auto data = this->data();
+            if (!data) return Result<std::string>::failure(data.error());
+            return data.value()->workspace.anonymousUserId();
+          })),
+      background_(std::make_unique<WorkerThread>()) {
+  wireAccount();
   AccountServices& account = *account_;
   llmProxy_ = std::make_unique<ai::LlmProxyClient>(
       account.settings, account.http, [&account](ai::LlmProxyClient::TokenDone done) {
@@ -26,8 +41,29 @@ AppServices::AppServices(std::filesystem::path dataFolder, Scheduler& scheduler,
 
 AppServices::~AppServices() { close(); }
 
+// What the account sets off elsewhere: the hand-over of the anonymous writer's projects at a sign-in, and the sync
+// engine's start and connection changes (the sync engine lives over the open database: these reach it once it exists).
+void AppServices::wireAccount() {
+  account::AuthService& auth = account_->auth;
+  auth.setAccountArrived([this](const std::string& anonymousId, const std::string& accountId) {
+    auto data = this->data();
+    Result<int> moved = data ? handOverAnonymousProjects(*data.value(), queue_.get(), scheduler_.nowMs(), anonymousId,
+                                                         accountId)
+                             : Result<int>::failure(data.error());
+    if (!moved) log::error("[DB Service]", "Error transferring data ownership:", moved.error());
+  });
+  auth.setSessionSettled([this](const account::AppUser& user, bool atStartUp, bool confirmed) {
+    if (!data() || !sync_) return;
+    sync_->onSessionSettled(user.id, atStartUp, confirmed);
+  });
+  account_->health.onChange([this](account::ConnectionState state) {
+    if (sync_) sync_->onConnectionChanged(state);
+  });
+}
+
 void AppServices::close() {
-  // Reverse order of building.
+  // Reverse order of building; the worker first, so that no job runs against a service that is gone.
+  background_.reset();
   assistant_.reset();
   llmProxy_.reset();
   sync_.reset();

@@ -2,15 +2,18 @@
 // engine. First the services that need nothing (the entity calculator), then, once the local database opens (on
 // first use; a failed opening is answered and tried afresh on the next call), the change queue over it, the record
 // services, the cleanup pass, and the application services above them (save road, activation, project tree,
-// workspace, version history), and the account services (identity, the cloud client, the connection state). Later
-// layers (sync, backups, AI) join here. The bridge's areas only translate calls
-// into these services.
+// workspace, version history), and the account services (identity, the cloud client, the connection state), the
+// sync engine and the worker thread for slow jobs. Every link between services is made here (the save road to the
+// version history, the account to the hand-over and to sync, the connection to sync): no service holds a reference
+// to this root. The bridge's areas only translate calls into these services.
 #pragma once
 
 #include "engine/ai/LlmProxyClient.hpp"
 #include "engine/ai/SceneAssistant.hpp"
 #include "engine/analysis/entities/EntityCalculator.hpp"
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/app/AccountServices.hpp"
+#include "engine/app/DataServices.hpp"
 #include "engine/app/ProjectTree.hpp"
 #include "engine/app/ReplacedScripts.hpp"
 #include "engine/app/ScriptActivation.hpp"
@@ -22,6 +25,7 @@
 #include "engine/common/EventSink.hpp"
 #include "engine/common/Result.hpp"
 #include "engine/common/Scheduler.hpp"
+#include "engine/common/WorkerThread.hpp"
 #include "engine/store/CleanupPass.hpp"
 #include "engine/store/LocalDatabase.hpp"
 #include "engine/store/StoreServices.hpp"
@@ -34,33 +38,6 @@
 
 namespace varlune::app {
 
-// The services that live over the open database, in the order they are built.
-struct DataServices {
-  DataServices(store::Database& database, store::ChangeRecorder& changes, Scheduler& scheduler, EventSink& events)
-      : store(database, changes, scheduler),
-        saveRoad(store.records, store.contents, events),
-        activation(store),
-        edits(store),
-        tree(store),
-        workspace(store, saveRoad),
-        versions(store, saveRoad, edits, scheduler, events),
-        backup(database, store.values, scheduler) {
-    saveRoad.setSavedListener([this](const std::string& scriptId, const std::string& content) {
-      versions.onContentSaved(scriptId, content);
-    });
-  }
-
-  store::StoreServices store;
-  ScriptSaveRoad saveRoad;
-  ScriptActivation activation;
-  ScriptEdits edits;
-  ProjectTree tree;
-  Workspace workspace;
-  versions::VersionHistory versions;
-  store::backup::BackupService backup;
-  ReplacedScripts replacedScripts;
-  OpenedScripts openedScripts;
-};
 
 class AppServices {
  public:
@@ -83,14 +60,20 @@ class AppServices {
   const std::filesystem::path& databaseFile() const { return file_; }
   Scheduler& scheduler() { return scheduler_; }
   EventSink& events() { return events_; }
+  // The folded text of each script, kept between searches.
+  analysis::FoldedTextCache& searchTexts() { return searchTexts_; }
+  // The worker thread for slow blocking work (exports); jobs post their answers back to the loop.
+  WorkerThread& background() { return *background_; }
   void close();
 
  private:
+  void wireAccount();
   void startSync(store::Database& db);
 
   Scheduler& scheduler_;
   EventSink& events_;
   analysis::EntityCalculator calculator_;
+  analysis::FoldedTextCache searchTexts_{analysis::kFoldedTextBytes};
   store::LocalDatabase local_;
   std::filesystem::path file_;
   std::unique_ptr<sync::ChangeQueue> queue_;
@@ -103,6 +86,7 @@ class AppServices {
   // Built after the account it sends for, stopped before it.
   std::unique_ptr<ai::LlmProxyClient> llmProxy_;
   std::unique_ptr<ai::SceneAssistant> assistant_;
+  std::unique_ptr<WorkerThread> background_;
 };
 
 }  // namespace varlune::app

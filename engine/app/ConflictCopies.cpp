@@ -1,7 +1,7 @@
 #include "engine/app/ConflictCopies.hpp"
 
 #include "engine/app/AppServices.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 namespace varlune::app {
 
@@ -19,7 +19,7 @@ Result<std::string> keepNoteConflictCopy(DataServices& data, const store::Json& 
   for (const char* field : {"syncStatus", "localModifiedAt", "remoteModifiedAt", "_serverUpdatedAt"}) {
     copy.erase(field);
   }
-  copy["id"] = store::generateRandomId("note");
+  copy["id"] = varlune::generateRandomId("note");
   copy["content"] = std::string(kConflictCopyTitle) + ": " + localNote.value("content", std::string());
   auto inserted = data.store.records.insertRecord(store::Collection::Notes, std::move(copy));
   if (!inserted) return Result<std::string>::failure(inserted.error());

@@ -3,7 +3,7 @@
 #include "engine/app/AppServices.hpp"
 #include "engine/app/ConflictCopies.hpp"
 #include "engine/common/Log.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 #include "engine/store/ScriptRecords.hpp"
 
 namespace varlune::app {
@@ -51,7 +51,7 @@ Result<std::string> projectForCopy(DataServices& data, const OpenedScripts::Orig
   auto project = data.store.database.get(Collection::Projects, origin.projectId);
   if (!project) return Result<std::string>::failure(project.error());
   if (project.value()) return origin.projectId;  // a trashed one comes out with the copy
-  const std::string projectId = store::generateRandomId("project");
+  const std::string projectId = varlune::generateRandomId("project");
   auto made = data.store.projects.saveProject(
       Json{{"id", projectId}, {"name", origin.projectName}, {"isPrivate", origin.isPrivate}, {"userId", origin.ownerId}});
   if (!made) return Result<std::string>::failure(made.error());
@@ -65,7 +65,7 @@ Result<std::optional<Json>> copyWithText(DataServices& data, const std::string& 
   log::info(kPrefix, "Script " + scriptId + " was deleted elsewhere while it was edited: keeping the text in a copy");
   auto projectId = projectForCopy(data, *origin);
   if (!projectId) return Result<std::optional<Json>>::failure(projectId.error());
-  const std::string copyId = store::generateRandomId("script");
+  const std::string copyId = varlune::generateRandomId("script");
   const std::string title = origin->title + kRecoveredTitleSuffix;
   auto made = data.store.scripts.saveScript(Json{{"id", copyId}, {"title", title}, {"projectId", projectId.value()}});
   if (!made) return Result<std::optional<Json>>::failure(made.error());

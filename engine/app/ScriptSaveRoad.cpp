@@ -135,16 +135,16 @@ Result<Json> ScriptSaveRoad::saveContentWithNote(const std::string& scriptId, co
   std::vector<QueuedChange> changes;
   Json saved;
   const std::int64_t now = records_.nowMs();
-  const Status written = writeWithRetries(records_.database(), [&](store::Writer& writer) {
+  const Status written = writeCheckedWithRetries(records_.database(), [&](store::Writer& writer) -> Status {
     changes.clear();
     auto script = writer.get(Collection::Scripts, scriptId);
-    if (!script) throw std::runtime_error("Script not found");
+    if (!script) return Status::failure("Script not found");
     // The note goes in first, so that the notes' scenes set below include it.
     if (!note.is_null()) {
       const std::string id = note["id"].get<std::string>();
       auto current = writer.get(Collection::Notes, id);
       if (current && current->value("scriptId", std::string()) != scriptId) {
-        throw std::runtime_error("The note belongs to another script");
+        return Status::failure("The note belongs to another script");
       }
       Json record = current ? std::move(*current) : Json::object();
       for (const auto& [field, value] : note.items()) record[field] = value;
@@ -155,13 +155,14 @@ Result<Json> ScriptSaveRoad::saveContentWithNote(const std::string& scriptId, co
     }
     if (!removeNoteId.empty()) {
       auto current = writer.get(Collection::Notes, removeNoteId);
-      if (!current || current->value("scriptId", std::string()) != scriptId) throw std::runtime_error("Note not found");
+      if (!current || current->value("scriptId", std::string()) != scriptId) return Status::failure("Note not found");
       if (writer.remove(Collection::Notes, removeNoteId, now)) {
         changes.push_back({Collection::Notes, removeNoteId, ChangeOperation::Delete, {}});
       }
     }
     saved = apply(writer, prepared.value(), std::move(*script), now, changes);
     queue(writer, changes);
+    return ok();
   });
   if (!written) {
     log::error(kPrefix, "Error saving script:", written.error());
@@ -188,15 +189,15 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
   std::vector<QueuedChange> changes;
   Json storedScenes = Json::array();
   const std::int64_t now = records_.nowMs();
-  const Status written = writeWithRetries(records_.database(), [&](store::Writer& writer) {
+  const Status written = writeCheckedWithRetries(records_.database(), [&](store::Writer& writer) -> Status {
     changes.clear();
     storedScenes = Json::array();
     auto script = writer.get(Collection::Scripts, scriptId);
-    if (!script) throw std::runtime_error("Script not found");
+    if (!script) return Status::failure("Script not found");
     writeContent(writer, storedContent, std::move(*script), now, changes);
     for (const auto& scene : scenes) {
       if (!scene.is_object() || !scene.contains("id") || !scene["id"].is_string()) {
-        throw std::runtime_error("every scene needs a string id");
+        return Status::failure("every scene needs a string id");
       }
       const Json fields = sceneRecordFields(scene, scriptId);
       const std::string id = fields["id"].get<std::string>();
@@ -211,7 +212,7 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
     for (const auto& outline : outlines) {
       if (!outline.is_object() || !outline.contains("id") || !outline["id"].is_string() ||
           !outline.contains("documentOrder") || !outline["documentOrder"].is_number_integer()) {
-        throw std::runtime_error("every outline needs a string id and an integer documentOrder");
+        return Status::failure("every outline needs a string id and an integer documentOrder");
       }
       const std::string id = outline["id"].get<std::string>();
       auto current = writer.get(Collection::Outlines, id);
@@ -223,6 +224,7 @@ Result<Json> ScriptSaveRoad::saveReorderedScenes(const std::string& scriptId, co
       changes.push_back({Collection::Outlines, id, ChangeOperation::Update, *current});
     }
     queue(writer, changes);
+    return ok();
   });
   if (!written) {
     log::error(kPrefix, "Error saving reordered scenes:", written.error());

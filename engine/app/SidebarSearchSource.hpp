@@ -3,7 +3,7 @@
 // read as the store's search source reads it.
 #pragma once
 
-#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/app/StoreSearchSource.hpp"
 #include "engine/store/KeyValueStore.hpp"
 
 namespace varlune::app {
@@ -25,7 +25,7 @@ class SidebarSearchSource final : public analysis::SearchSource {
  private:
   store::Database& database_;
   store::KeyValueStore values_;
-  analysis::StoreSearchSource store_;
+  app::StoreSearchSource store_;
 };
 
 }  // namespace varlune::app

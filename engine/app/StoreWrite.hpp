@@ -11,16 +11,25 @@
 
 namespace varlune::app {
 
-inline Status writeWithRetries(store::Database& database, const std::function<void(store::Writer&)>& body) {
+// body may decline with an expected failure ("Script not found"): that rolls back and is the answer, unretried.
+inline Status writeCheckedWithRetries(store::Database& database,
+                                      const std::function<Status(store::Writer&)>& body) {
   constexpr int kAttempts = 4;
   constexpr int kStepMs = 10;
   store::WriteOutcome outcome;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    outcome = database.write(body);
+    outcome = database.writeChecked(body);
     if (outcome.status || !outcome.busy) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs * attempt));
   }
   return outcome.status;
+}
+
+inline Status writeWithRetries(store::Database& database, const std::function<void(store::Writer&)>& body) {
+  return writeCheckedWithRetries(database, [&body](store::Writer& writer) {
+    body(writer);
+    return ok();
+  });
 }
 
 }  // namespace varlune::app

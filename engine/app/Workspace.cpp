@@ -4,7 +4,7 @@
 #include "engine/app/StoreWrite.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/interchange/Interchange.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 #include "engine/store/ScriptRecords.hpp"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr const char* kPrefix = "[FirstTimeSetup]";
 }  // namespace
 
 Result<std::string> Workspace::anonymousUserId() {
-  return store_.database.valueOrInsert(store::KeyValueStore::kAnonymousUserIdKey, store::generateRandomId("user"));
+  return store_.database.valueOrInsert(store::KeyValueStore::kAnonymousUserIdKey, varlune::generateRandomId("user"));
 }
 
 Result<Json> Workspace::ensureSampleProject(const std::string& userId) {
@@ -37,8 +37,8 @@ Result<Json> Workspace::ensureSampleProject(const std::string& userId) {
     log::error(kPrefix, "Error creating sample project:", sample.error);
     return Result<Json>::failure(sample.error);
   }
-  const std::string projectId = store::generateRandomId("project");
-  const std::string scriptId = store::generateRandomId("script");
+  const std::string projectId = varlune::generateRandomId("project");
+  const std::string scriptId = varlune::generateRandomId("script");
   auto prepared = saveRoad_.prepare(scriptId, sample.content);
   if (!prepared) {
     log::error(kPrefix, "Error creating sample project:", prepared.error());

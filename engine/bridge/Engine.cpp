@@ -3,12 +3,28 @@
 #include "engine/bridge/RegisterMethods.hpp"
 #include "engine/common/Log.hpp"
 
+#include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace varlune::bridge {
 
+namespace {
+
+// Set by the test suites: answers and events that differ from the bridge contract fail instead of being logged.
+constexpr const char* kCheckContractVariable = "VARLUNE_CHECK_BRIDGE_CONTRACT";
+
+bool checkingContract() {
+  const char* value = std::getenv(kCheckContractVariable);
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
 Engine::Engine(std::filesystem::path dataFolder)
     : dataFolder_(std::move(dataFolder)), loop_(std::make_unique<EventLoop>()) {
+  methods_.setChecking(checkingContract());
+  events_.setChecking(checkingContract());
   std::error_code error;
   std::filesystem::create_directories(dataFolder_, error);
   if (error) log::error("[Engine]", "Could not create the data folder " + dataFolder_.string() + ":", error.message());
@@ -17,6 +33,9 @@ Engine::Engine(std::filesystem::path dataFolder)
     context_ = std::make_unique<EngineContext>(*loop_, events_, dataFolder_);
     registerMethods(methods_, *context_, *services_);
   });
+  for (const auto& missing : methods_.unregistered()) {
+    log::error("[Engine]", "The bridge contract describes " + missing + ", which no area registers");
+  }
   log::info("[Engine]", "Started with data folder " + dataFolder_.string());
 }
 

@@ -35,7 +35,7 @@ class Engine {
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   // The registered method names, for diagnostics and tests.
   std::vector<std::string> methodNames();
-  // Every method with its declared parameters (the bridge manifest).
+  // Every method with its parameters and result type and every event (the bridge manifest).
   Json describeMethods();
 
  private:

@@ -1,10 +1,18 @@
 #include "engine/bridge/EventHub.hpp"
 
+#include "engine/bridge/BridgeContract.hpp"
+#include "engine/common/Log.hpp"
+
+#include <stdexcept>
 #include <vector>
 
 namespace varlune::bridge {
 
 void EventHub::emit(std::string_view event, const nlohmann::ordered_json& data) {
+  if (Status checked = bridgeContract().checkEvent(event, data); !checked) {
+    log::error("[Bridge]", "An event broke the contract:", checked.error());
+    if (checking_) throw std::logic_error(checked.error());
+  }
   // Copy under the lock and call outside it, so a listener may unsubscribe itself or others.
   std::vector<Listener> listeners;
   {

@@ -2,6 +2,7 @@
 
 #include "engine/common/Log.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
@@ -89,14 +90,40 @@ Status checkParams(const Json& params, const std::vector<Param>& declared) {
   return ok();
 }
 
-void MethodTable::add(const std::string& method, std::vector<Param> params, Handler handler) {
-  if (!methods_.emplace(method, Entry{std::move(params), std::move(handler)}).second) {
+void MethodTable::add(const std::string& method, Handler handler) {
+  const MethodContract* described = contract_.method(method);
+  if (!described) {
+    throw std::logic_error("bridge method " + method + " is not described in engine/bridge/contract");
+  }
+  if (!methods_.emplace(method, Entry{described->params, std::move(handler)}).second) {
     throw std::logic_error("bridge method registered twice: " + method);
   }
 }
 
+void MethodTable::add(const std::string& method, std::vector<Param> params, Handler handler) {
+  requireContractParams(method, std::move(params));
+  add(method, std::move(handler));
+}
+
 void MethodTable::addSync(const std::string& method, std::vector<Param> params, SyncHandler handler) {
-  add(method, std::move(params), [handler = std::move(handler)](const Json& input, const Responder& responder) {
+  requireContractParams(method, std::move(params));
+  addSync(method, std::move(handler));
+}
+
+void MethodTable::requireContractParams(const std::string& method, std::vector<Param> params) const {
+  const MethodContract* described = contract_.method(method);
+  if (!described) return;  // add() names the missing description
+  std::vector<Param> declared = described->params;
+  const auto byName = [](const Param& a, const Param& b) { return a.name < b.name; };
+  std::sort(declared.begin(), declared.end(), byName);
+  std::sort(params.begin(), params.end(), byName);
+  if (declared != params) {
+    throw std::logic_error("bridge method " + method + " declares other parameters than its contract");
+  }
+}
+
+void MethodTable::addSync(const std::string& method, SyncHandler handler) {
+  add(method, [handler = std::move(handler)](const Json& input, const Responder& responder) {
     Result<Json> result = handler(input);
     if (result.success()) {
       responder.resolve(std::move(result).value());
@@ -123,7 +150,19 @@ void MethodTable::dispatch(const Json& request, const Responder::Send& send) con
     send(errorAnswer(id, kInvalidParams, method + ": " + checked.error()));
     return;
   }
-  Responder responder(id, send);
+  Responder::Send answer = send;
+  if (checking_) {
+    answer = [this, method, send](Json reply) {
+      if (reply.contains("result")) {
+        if (Status checked = contract_.checkResult(method, reply["result"]); !checked) {
+          log::error("[Bridge]", "Call " + method + " broke the contract:", checked.error());
+          reply = errorAnswer(reply["id"], kInternal, checked.error());
+        }
+      }
+      send(std::move(reply));
+    };
+  }
+  Responder responder(id, answer);
   try {
     found->second.handler(params, responder);
   } catch (const std::exception& error) {
@@ -151,22 +190,20 @@ Json MethodTable::describe() const {
                             {"required", param.required},
                             {"nullable", param.nullable}});
     }
-    methods.push_back(Json{{"method", name}, {"params", std::move(params)}});
+    methods.push_back(
+        Json{{"method", name}, {"params", std::move(params)}, {"result", contract_.method(name)->result}});
   }
-  return methods;
+  Json events = Json::array();
+  for (const auto& [name, data] : contract_.events()) events.push_back(Json{{"event", name}, {"data", data}});
+  return Json{{"methods", std::move(methods)}, {"events", std::move(events)}};
 }
 
-const char* manifestTypeName(ParamType type) {
-  switch (type) {
-    case ParamType::String: return "string";
-    case ParamType::Integer: return "integer";
-    case ParamType::Number: return "number";
-    case ParamType::Boolean: return "boolean";
-    case ParamType::Object: return "object";
-    case ParamType::Array: return "array";
-    case ParamType::Any: return "any";
+std::vector<std::string> MethodTable::unregistered() const {
+  std::vector<std::string> missing;
+  for (const auto& [name, described] : contract_.methods()) {
+    if (!methods_.count(name)) missing.push_back(name);
   }
-  return "any";
+  return missing;
 }
 
 }  // namespace varlune::bridge

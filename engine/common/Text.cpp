@@ -306,14 +306,25 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.st
 
 bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
 
+namespace {
+
+char asciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
   const std::string_view tail = text.substr(text.size() - suffix.size());
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t k = 0; k < suffix.size(); k++) {
-    if (lower(tail[k]) != lower(suffix[k])) return false;
+    if (asciiLowerChar(tail[k]) != asciiLowerChar(suffix[k])) return false;
   }
   return true;
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = asciiLowerChar(c);
+  return out;
 }
 
 }  // namespace varlune::text

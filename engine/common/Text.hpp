@@ -73,5 +73,7 @@ bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 // Compares after lower-casing ASCII letters (file extensions).
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
+// The text with its ASCII letters lower-cased and every other byte kept (schemes, file extensions, header names).
+std::string asciiLower(std::string_view text);
 
 }  // namespace varlune::text

@@ -322,6 +322,13 @@ Result<std::size_t> Database::count(Collection collection) {
 }
 
 WriteOutcome Database::write(const std::function<void(Writer&)>& body) {
+  return writeChecked([&body](Writer& writer) {
+    body(writer);
+    return ok();
+  });
+}
+
+WriteOutcome Database::writeChecked(const std::function<Status(Writer&)>& body) {
   WriteOutcome outcome;
   try {
     statement("BEGIN IMMEDIATE").run();
@@ -332,9 +339,11 @@ WriteOutcome Database::write(const std::function<void(Writer&)>& body) {
   }
   try {
     Writer writer(*this);
-    body(writer);
-    statement("COMMIT").run();
-    return outcome;
+    outcome.status = body(writer);
+    if (outcome.status) {
+      statement("COMMIT").run();
+      return outcome;
+    }
   } catch (const sqlite::SqliteError& error) {
     outcome.status = Status::failure(error.what());
     outcome.busy = error.busy();

@@ -115,6 +115,9 @@ class Database {
 
   // Runs body inside one immediate transaction; commits when it returns, rolls back when it throws.
   WriteOutcome write(const std::function<void(Writer&)>& body);
+  // The same, for a body that may decline with an expected failure: a failed Status rolls the transaction back and
+  // is the outcome (never busy), without an exception.
+  WriteOutcome writeChecked(const std::function<Status(Writer&)>& body);
 
   // The schema version the collection's records are stored under.
   Result<int> storedVersion(Collection collection);

@@ -2,7 +2,7 @@
 
 #include "engine/common/Log.hpp"
 #include "engine/config/Configuration.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include <fmt/format.h>
 
@@ -38,7 +38,7 @@ std::string ChangeQueue::itemId(std::string_view collection, std::string_view re
   const std::string time = std::to_string(nowMs);
   const std::size_t fixed = collection.size() + time.size() + kRandomLength + 3;
   if (fixed + recordId.size() > kMaxItemIdLength) recordId = recordId.substr(0, kMaxItemIdLength - fixed);
-  return fmt::format("{}-{}-{}-{}", collection, recordId, time, store::randomBase36(kRandomLength));
+  return fmt::format("{}-{}-{}-{}", collection, recordId, time, varlune::randomBase36(kRandomLength));
 }
 
 std::optional<Json> ChangeQueue::itemFor(std::string_view collection, std::string_view recordId,

@@ -1,4 +1,5 @@
 #include "host/assets/AssetStore.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include "engine/common/Log.hpp"
 #include "host/assets/ContentType.hpp"
@@ -9,13 +10,6 @@
 
 namespace varlune::host {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A corrupt entry yields nothing and is then treated as missing.
 std::optional<std::string> decompress(const AssetEntry& entry) {
@@ -43,8 +37,8 @@ std::string percentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      decoded.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+    if (text[i] == '%' && i + 2 < text.size() && encoding::hexValue(text[i + 1]) >= 0 && encoding::hexValue(text[i + 2]) >= 0) {
+      decoded.push_back(static_cast<char>(encoding::hexValue(text[i + 1]) * 16 + encoding::hexValue(text[i + 2])));
       i += 2;
     } else {
       decoded.push_back(text[i]);

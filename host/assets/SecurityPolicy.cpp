@@ -1,6 +1,6 @@
 #include "host/assets/SecurityPolicy.hpp"
+#include "engine/common/Encoding.hpp"
 
-#include <openssl/rand.h>
 
 #include <sstream>
 #include <stdexcept>
@@ -16,17 +16,7 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 // 128 random bits from the system's generator, written as hex: far beyond guessing, and valid in a nonce source.
-std::string freshNonce() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a style nonce");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string nonce;
-  for (unsigned char byte : bytes) {
-    nonce.push_back(kDigits[byte >> 4]);
-    nonce.push_back(kDigits[byte & 15]);
-  }
-  return nonce;
-}
+std::string freshNonce() { return encoding::randomHexToken(16); }
 
 }  // namespace
 

@@ -1,17 +1,13 @@
 #include "host/platform/DesktopShell.hpp"
+#include "engine/common/Text.hpp"
 
-#include <cctype>
 
 namespace varlune::host {
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+using text::startsWith;
 
-std::string lowerScheme(const std::string& uri) {
-  std::string scheme = uri.substr(0, uri.find(':'));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme;
-}
+std::string lowerScheme(const std::string& uri) { return text::asciiLower(uri.substr(0, uri.find(':'))); }
 
 }  // namespace
 

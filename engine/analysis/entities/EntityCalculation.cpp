@@ -6,7 +6,7 @@
 #include "engine/common/Text.hpp"
 #include "engine/common/Log.hpp"
 #include "engine/document/StoredDocument.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -101,7 +101,7 @@ void walk(const std::vector<FlattenedItem>& items, std::string_view scriptId, st
 }  // namespace
 
 std::string entityId(std::string_view prefix, std::string_view key, std::string_view scriptId) {
-  return store::generateId(prefix, key, scriptId, false);
+  return varlune::generateId(prefix, key, scriptId, false);
 }
 
 EntityLists calculateEntities(const std::vector<FlattenedItem>& items, std::string_view scriptId) {

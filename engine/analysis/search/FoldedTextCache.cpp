@@ -149,11 +149,6 @@ void FoldedTextCache::clear() {
   bytes_ = 0;
 }
 
-FoldedTextCache& foldedTextCache() {
-  static FoldedTextCache* cache = new FoldedTextCache(std::size_t{256} << 20);  // lives as long as the process
-  return *cache;
-}
-
 std::optional<std::string> foldedSearchableText(std::string_view storedDocument) {
   const std::optional<SearchableText> searchable = buildSearchableText(storedDocument);
   if (!searchable) return std::nullopt;

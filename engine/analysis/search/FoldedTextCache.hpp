@@ -2,7 +2,7 @@
 // UTF-8, tied to the exact stored content it was read from. A search asks for it with the stored content it has
 // just read; while that content is unchanged the text is answered from memory, so a query over a large library
 // neither decodes nor parses a script that holds no hit. A changed content replaces the entry on its next use.
-// The cache is the process's (every store and search share it) and holds at most a bounded amount of text.
+// The engine owns one (AppServices), shared by every search, and it holds at most a bounded amount of text.
 //
 // Kept on disk as well (keepOnDisk), each text is written once, beside a fingerprint of the stored content it came
 // from, so that the first search after a start reads the texts instead of decoding and folding every script again.
@@ -67,8 +67,8 @@ class FoldedTextCache {
   std::unordered_map<std::string, Entry> entries_;  // by script id
 };
 
-// The process's cache (256 MiB of text at most).
-FoldedTextCache& foldedTextCache();
+// How much folded text the engine keeps (the composition root owns the engine's cache).
+inline constexpr std::size_t kFoldedTextBytes = std::size_t{256} << 20;
 
 // The folded searchable text of a stored document (the blocks joined with line feeds, lower-cased code point by
 // code point); nothing when it is not a readable document.

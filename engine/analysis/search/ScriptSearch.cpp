@@ -30,8 +30,9 @@ T take(Result<T> result) {
 
 class Search {
  public:
-  Search(SearchSource& source, const SearchRequest& request)
+  Search(SearchSource& source, FoldedTextCache& texts, const SearchRequest& request)
       : source_(source),
+        texts_(texts),
         query_(text::foldCase(text::decode(request.query))),
         foldedQuery_(text::encode(query_)),
         limit_(static_cast<std::size_t>(std::clamp<long long>(request.limit, 1, config::SEARCH_MAX_RESULTS))) {}
@@ -78,7 +79,7 @@ class Search {
  private:
   void searchScript(const SearchScript& script, const SearchProject& project) {
     // Most scripts of a library hold no hit: their kept folded text says so without decoding them.
-    const auto folded = foldedTextCache().foldedText(script, [&] { return source_.loadContent(script); });
+    const auto folded = texts_.foldedText(script, [&] { return source_.loadContent(script); });
     if (!folded || folded->find(foldedQuery_) == std::string::npos) return;
     auto content = source_.loadContent(script);
     if (!content || content->empty()) return;  // undecodable content is skipped, not a failed search
@@ -144,6 +145,7 @@ class Search {
   }
 
   SearchSource& source_;
+  FoldedTextCache& texts_;
   std::u32string query_;
   std::string foldedQuery_;  // query_ as UTF-8
   std::size_t limit_;
@@ -152,13 +154,13 @@ class Search {
 
 }  // namespace
 
-std::vector<SearchResult> searchScripts(SearchSource& source, const SearchRequest& request) {
+std::vector<SearchResult> searchScripts(SearchSource& source, FoldedTextCache& texts, const SearchRequest& request) {
   if (text::utf16Length(text::trim(request.query)) < static_cast<std::size_t>(config::SEARCH_MIN_QUERY_LENGTH)) {
     return {};
   }
   std::vector<SearchResult> results;
   try {
-    results = Search(source, request).run(request.userId);
+    results = Search(source, texts, request).run(request.userId);
   } catch (const StoreFailure& failure) {
     log::error(kPrefix, "Error searching:", failure.message);
     return {};

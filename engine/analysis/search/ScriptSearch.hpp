@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/analysis/search/SearchResult.hpp"
+#include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/analysis/search/SearchSource.hpp"
 
 #include <string>
@@ -21,7 +22,7 @@ struct SearchRequest {
 
 // The ordered results: hits in the active script first, then the others; within each, script hits before comment
 // hits; otherwise in order of discovery. Nothing for a query of fewer than 2 characters after trimming, and nothing
-// (logged) when the store fails.
-std::vector<SearchResult> searchScripts(SearchSource& source, const SearchRequest& request);
+// (logged) when the store fails. texts keeps the folded text of each script between searches.
+std::vector<SearchResult> searchScripts(SearchSource& source, FoldedTextCache& texts, const SearchRequest& request);
 
 }  // namespace varlune::analysis

@@ -3,7 +3,7 @@
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/entities/NameColor.hpp"
 #include "engine/analysis/tests/DocumentBuilder.hpp"
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(EntityCalculation, NumbersScenesByHeadingsWithTextOnly) {
   EXPECT_EQ(lists.scenes[2].number, 3);
   EXPECT_EQ(lists.scenes[2].documentOrder, 2);
   // The key is number and title: a scene's id is the name-based id of "3-INT. HALL - DAY" in the script's scope.
-  EXPECT_EQ(lists.scenes[2].id, store::generateId("scene", "3-INT. HALL - DAY", kScript, false));
+  EXPECT_EQ(lists.scenes[2].id, varlune::generateId("scene", "3-INT. HALL - DAY", kScript, false));
   EXPECT_NE(lists.scenes[0].id, lists.scenes[2].id);
   EXPECT_TRUE(lists.props.empty());
 }
@@ -63,7 +63,7 @@ TEST(EntityCalculation, CountsOneCharacterPerNormalisedName) {
   EXPECT_EQ(names(lists.scenes[1].characters), (std::vector<std::string>{"JOHN"}));
   // A character is the same entity in the list and in every scene.
   EXPECT_EQ(lists.scenes[1].characters[0], lists.characters[2]);
-  EXPECT_EQ(lists.characters[1].id, store::generateId("char", "MARY", kScript, false));
+  EXPECT_EQ(lists.characters[1].id, varlune::generateId("char", "MARY", kScript, false));
   EXPECT_EQ(lists.characters[1].color, nameColor("MARY"));
 }
 
@@ -73,7 +73,7 @@ TEST(EntityCalculation, KeepsLocationsAsWrittenInOrderOfFirstUse) {
            heading("INT. KITCHEN - DAY"), heading("PROLOGUE"), heading("EXT. GARDEN")}),
       kScript);
   EXPECT_EQ(names(lists.locations), (std::vector<std::string>{"KITCHEN", "Kitchen", "GARDEN"}));
-  EXPECT_EQ(lists.locations[0].id, store::generateId("loc", "KITCHEN", kScript, false));
+  EXPECT_EQ(lists.locations[0].id, varlune::generateId("loc", "KITCHEN", kScript, false));
   EXPECT_NE(lists.locations[0].id, lists.locations[1].id);
   EXPECT_EQ(lists.locations[1].color, nameColor("Kitchen"));
 }
@@ -92,7 +92,7 @@ TEST(EntityCalculation, SharesOneOrderBetweenScenesAndOutlines) {
   EXPECT_EQ(lists.scenes[1].documentOrder, 3);
   // An outline without a title still counts; its trimmed text "###" no longer starts with the marker "### ".
   EXPECT_EQ(lists.outlines[2].title, "###");
-  EXPECT_EQ(lists.outlines[2].id, store::generateId("outline", "3-###-4", kScript, false));
+  EXPECT_EQ(lists.outlines[2].id, varlune::generateId("outline", "3-###-4", kScript, false));
 }
 
 TEST(EntityCalculation, GivesTheSameIdentifiersOnEveryRecalculation) {

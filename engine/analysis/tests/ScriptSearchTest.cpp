@@ -64,8 +64,11 @@ class MemorySource final : public SearchSource {
   bool failing = false;
 };
 
+// The folded texts kept between searches, as the engine keeps them.
+FoldedTextCache texts{kFoldedTextBytes};
+
 std::vector<SearchResult> search(MemorySource& source, const std::string& query, const std::string& active = "") {
-  return searchScripts(source, {query, "user-1", 30, active});
+  return searchScripts(source, texts, {query, "user-1", 30, active});
 }
 
 TEST(ScriptSearch, FindsTextIgnoringCaseAndReportsItAsWritten) {
@@ -110,7 +113,7 @@ TEST(ScriptSearch, TakesFiveHitsPerScriptAndThirtyInAll) {
   MemorySource many;
   for (int i = 0; i < 8; ++i) many.addScript("s" + std::to_string(i), "project-1", doc({action("ox ox ox ox ox")}));
   EXPECT_EQ(search(many, "ox").size(), 30u);
-  EXPECT_EQ(searchScripts(many, {"ox", "user-1", 12, ""}).size(), 12u);
+  EXPECT_EQ(searchScripts(many, texts, {"ox", "user-1", 12, ""}).size(), 12u);
 }
 
 TEST(ScriptSearch, SearchesCompressedScriptsAndSkipsUndecodableOnes) {

@@ -114,8 +114,9 @@ TEST_F(WorkspaceTest, SearchesEveryProjectTheSidebarShows) {
     request.query = "lighthouse";
     request.userId = userId;
     request.limit = 10;
+    analysis::FoldedTextCache texts{analysis::kFoldedTextBytes};
     std::set<std::string> ids;
-    for (const auto& result : analysis::searchScripts(source, request)) ids.insert(result.scriptId);
+    for (const auto& result : analysis::searchScripts(source, texts, request)) ids.insert(result.scriptId);
     return ids;
   };
   std::set<std::string> sidebar;

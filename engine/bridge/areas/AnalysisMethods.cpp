@@ -5,8 +5,6 @@
 #include "engine/analysis/entities/CommentScenes.hpp"
 #include "engine/analysis/entities/EntityCalculation.hpp"
 #include "engine/analysis/entities/EntityCalculator.hpp"
-#include "engine/analysis/search/ScriptSearch.hpp"
-#include "engine/app/SidebarSearchSource.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 #include "engine/config/Configuration.hpp"
 
@@ -22,96 +20,57 @@ std::string text(const Json& params, const char* name) {
 }
 
 void registerEntities(MethodTable& table, analysis::EntityCalculator& calculator) {
-  table.addSync("analysis.calculateEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
-                [](const Json& params) -> Result<Json> {
-                  const std::string content = text(params, "content");
-                  return analysis::toJson(analysis::calculateEntities(std::string_view(content), text(params, "scriptId")));
-                });
+  table.addSync("analysis.calculateEntities", [](const Json& params) -> Result<Json> {
+    const std::string content = text(params, "content");
+    return analysis::toJson(analysis::calculateEntities(std::string_view(content), text(params, "scriptId")));
+  });
 
   // The save pipeline's request: answered with the lists once the quiet time has passed without a newer request;
   // a request replaced before it ran is answered with null, its calculation never made.
-  table.add("analysis.requestEntities", {{"content", ParamType::String}, {"scriptId", ParamType::String}},
-            [&calculator](const Json& params, const Responder& responder) {
-              calculator.request(
-                  text(params, "content"), text(params, "scriptId"),
-                  [responder](analysis::EntityLists lists) { responder.resolve(analysis::toJson(lists)); },
-                  [responder] { responder.resolve(nullptr); });
-            });
+  table.add("analysis.requestEntities", [&calculator](const Json& params, const Responder& responder) {
+    calculator.request(
+        text(params, "content"), text(params, "scriptId"),
+        [responder](analysis::EntityLists lists) { responder.resolve(analysis::toJson(lists)); },
+        [responder] { responder.resolve(nullptr); });
+  });
 
-  table.addSync("analysis.commentScenes", {{"content", ParamType::String}, {"scenes", ParamType::Array}},
-                [](const Json& params) -> Result<Json> {
-                  const std::string content = text(params, "content");
-                  Json assigned = Json::object();
-                  for (const auto& [commentId, sceneId] :
-                       analysis::commentScenes(std::string_view(content), analysis::scenesFromJson(params["scenes"]))) {
-                    assigned[commentId] = sceneId;
-                  }
-                  return assigned;
-                });
+  table.addSync("analysis.commentScenes", [](const Json& params) -> Result<Json> {
+    const std::string content = text(params, "content");
+    Json assigned = Json::object();
+    for (const auto& [commentId, sceneId] :
+         analysis::commentScenes(std::string_view(content), analysis::scenesFromJson(params["scenes"]))) {
+      assigned[commentId] = sceneId;
+    }
+    return assigned;
+  });
 }
 
 void registerStatistics(MethodTable& table) {
   // The entity lists are those the script store holds; without them they are computed from the content.
-  table.addSync("analysis.statistics",
-                {{"content", ParamType::String},
-                 {"scriptId", ParamType::String, false},
-                 {"scenes", ParamType::Array, false},
-                 {"characters", ParamType::Array, false},
-                 {"locations", ParamType::Array, false}},
-                [](const Json& params) -> Result<Json> {
-                  const std::string content = text(params, "content");
-                  analysis::StatisticsEntities entities;
-                  if (params.contains("scenes") || params.contains("characters") || params.contains("locations")) {
-                    entities.scenes = analysis::scenesFromJson(params.value("scenes", Json::array()));
-                    entities.characters = analysis::namedEntitiesFromJson(params.value("characters", Json::array()));
-                    entities.locations = analysis::namedEntitiesFromJson(params.value("locations", Json::array()));
-                  } else {
-                    analysis::EntityLists lists =
-                        analysis::calculateEntities(std::string_view(content), text(params, "scriptId"));
-                    entities = {std::move(lists.scenes), std::move(lists.characters), std::move(lists.locations)};
-                  }
-                  return analysis::toJson(analysis::computeStatistics(std::string_view(content), entities));
-                });
-}
-
-void registerSearch(MethodTable& table, SearchStoreAccess searchStore) {
-  table.addSync("search.run",
-                {{"query", ParamType::String},
-                 {"userId", ParamType::String},
-                 {"limit", ParamType::Integer, false},
-                 {"activeScriptId", ParamType::String, false, true}},
-                [searchStore = std::move(searchStore)](const Json& params) -> Result<Json> {
-                  auto store = searchStore();
-                  if (!store) return Result<Json>::failure(store.error());
-                  app::SidebarSearchSource source(*store->database, *store->contents);
-                  analysis::SearchRequest request;
-                  request.query = text(params, "query");
-                  request.userId = text(params, "userId");
-                  request.limit = static_cast<int>(params.value("limit", config::SEARCH_MAX_RESULTS));
-                  request.activeScriptId = text(params, "activeScriptId");
-                  Json results = Json::array();
-                  for (const auto& result : analysis::searchScripts(source, request)) {
-                    results.push_back(analysis::toJson(result));
-                  }
-                  return results;
-                });
+  table.addSync("analysis.statistics", [](const Json& params) -> Result<Json> {
+    const std::string content = text(params, "content");
+    analysis::StatisticsEntities entities;
+    if (params.contains("scenes") || params.contains("characters") || params.contains("locations")) {
+      entities.scenes = analysis::scenesFromJson(params.value("scenes", Json::array()));
+      entities.characters = analysis::namedEntitiesFromJson(params.value("characters", Json::array()));
+      entities.locations = analysis::namedEntitiesFromJson(params.value("locations", Json::array()));
+    } else {
+      analysis::EntityLists lists = analysis::calculateEntities(std::string_view(content), text(params, "scriptId"));
+      entities = {std::move(lists.scenes), std::move(lists.characters), std::move(lists.locations)};
+    }
+    return analysis::toJson(analysis::computeStatistics(std::string_view(content), entities));
+  });
 }
 
 }  // namespace
 
-void registerAnalysisMethods(MethodTable& table, analysis::EntityCalculator& calculator,
-                             SearchStoreAccess searchStore) {
+void registerAnalysisMethods(MethodTable& table, analysis::EntityCalculator& calculator) {
   registerEntities(table, calculator);
   registerStatistics(table);
-  registerSearch(table, std::move(searchStore));
 }
 
 void registerAnalysisMethods(MethodTable& table, app::AppServices& services) {
-  registerAnalysisMethods(table, services.entityCalculator(), [&services]() -> Result<SearchStore> {
-    auto data = services.data();
-    if (!data) return Result<SearchStore>::failure(data.error());
-    return SearchStore{&data.value()->store.database, &data.value()->store.contents};
-  });
+  registerAnalysisMethods(table, services.entityCalculator());
 }
 
 }  // namespace varlune::bridge

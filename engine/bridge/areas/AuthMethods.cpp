@@ -1,4 +1,4 @@
-// `auth.*` and `connection.*`: the account and the connection state. Each method translates one call into one call
+// `auth.*`: the account. Each method translates one call into one call
 // of the account services; answers that need the network arrive later, on the loop, so no call here waits on it.
 // Account answers carry `success` and `error` (never a bridge error), so the interface shows the text as it stands.
 #include "engine/bridge/RegisterMethods.hpp"
@@ -33,61 +33,39 @@ void registerAuthMethods(MethodTable& table, EngineContext&, app::AppServices& s
   app::AccountServices& account = services.account();
   account::AuthService& auth = account.auth;
   account::ConnectionHealth& health = account.health;
-  const std::vector<Param> none;
 
-  table.add("auth.initialize", none, [&auth, &health](const Json&, const Responder& responder) {
+  table.add("auth.initialize", [&auth, &health](const Json&, const Responder& responder) {
     // The interface's start is the engine's cue to start watching the connection.
     if (!health.started()) health.start();
     auth.initialize(answerWith(responder));
   });
-  table.addSync("auth.currentUser", none, [&auth](const Json&) -> Result<Json> { return auth.currentState(); });
-  table.add("auth.signIn", {{"email", ParamType::String}, {"password", ParamType::String}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.signIn(text(p, "email"), text(p, "password"), answerWith(responder));
-            });
-  table.add("auth.signUp",
-            {{"email", ParamType::String}, {"password", ParamType::String}, {"name", ParamType::String, false},
-             {"origin", ParamType::String, false}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.signUp(text(p, "email"), text(p, "password"), optionalText(p, "name"), optionalText(p, "origin"),
-                          answerWith(responder));
-            });
-  table.addSync("auth.signOut", none, [&auth](const Json&) -> Result<Json> { return auth.signOut(); });
-  table.add("auth.updateProfile", {{"name", ParamType::String, false}, {"avatarUrl", ParamType::String, false}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.updateProfile(maybeText(p, "name"), maybeText(p, "avatarUrl"), answerWith(responder));
-            });
-  table.add("auth.changePassword",
-            {{"currentPassword", ParamType::String}, {"newPassword", ParamType::String},
-             {"confirmPassword", ParamType::String}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.changePassword(text(p, "currentPassword"), text(p, "newPassword"), text(p, "confirmPassword"),
-                                  answerWith(responder));
-            });
-  table.add("auth.changeEmail", {{"email", ParamType::String}, {"currentPassword", ParamType::String}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.changeEmail(text(p, "email"), text(p, "currentPassword"), answerWith(responder));
-            });
-  table.add("auth.requestPasswordReset", {{"email", ParamType::String}, {"origin", ParamType::String, false}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.requestPasswordReset(text(p, "email"), optionalText(p, "origin"), answerWith(responder));
-            });
-  table.add("auth.completeCallback", {{"query", ParamType::String}, {"fragment", ParamType::String}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.completeCallback(text(p, "query"), text(p, "fragment"), answerWith(responder));
-            });
-  table.add("auth.updatePassword", {{"password", ParamType::String}},
-            [&auth](const Json& p, const Responder& responder) {
-              auth.updatePassword(text(p, "password"), answerWith(responder));
-            });
-
-  table.addSync("connection.state", none, [&health](const Json&) -> Result<Json> {
-    return Json{{"state", account::connectionStateName(health.state())}};
+  table.addSync("auth.currentUser", [&auth](const Json&) -> Result<Json> { return auth.currentState(); });
+  table.add("auth.signIn", [&auth](const Json& p, const Responder& responder) {
+    auth.signIn(text(p, "email"), text(p, "password"), answerWith(responder));
   });
-  table.add("connection.check", none, [&health](const Json&, const Responder& responder) {
-    health.check([&health, responder](bool reachable) {
-      responder.resolve(Json{{"reachable", reachable}, {"state", account::connectionStateName(health.state())}});
-    });
+  table.add("auth.signUp", [&auth](const Json& p, const Responder& responder) {
+    auth.signUp(text(p, "email"), text(p, "password"), optionalText(p, "name"), optionalText(p, "origin"),
+                answerWith(responder));
+  });
+  table.addSync("auth.signOut", [&auth](const Json&) -> Result<Json> { return auth.signOut(); });
+  table.add("auth.updateProfile", [&auth](const Json& p, const Responder& responder) {
+    auth.updateProfile(maybeText(p, "name"), maybeText(p, "avatarUrl"), answerWith(responder));
+  });
+  table.add("auth.changePassword", [&auth](const Json& p, const Responder& responder) {
+    auth.changePassword(text(p, "currentPassword"), text(p, "newPassword"), text(p, "confirmPassword"),
+                        answerWith(responder));
+  });
+  table.add("auth.changeEmail", [&auth](const Json& p, const Responder& responder) {
+    auth.changeEmail(text(p, "email"), text(p, "currentPassword"), answerWith(responder));
+  });
+  table.add("auth.requestPasswordReset", [&auth](const Json& p, const Responder& responder) {
+    auth.requestPasswordReset(text(p, "email"), optionalText(p, "origin"), answerWith(responder));
+  });
+  table.add("auth.completeCallback", [&auth](const Json& p, const Responder& responder) {
+    auth.completeCallback(text(p, "query"), text(p, "fragment"), answerWith(responder));
+  });
+  table.add("auth.updatePassword", [&auth](const Json& p, const Responder& responder) {
+    auth.updatePassword(text(p, "password"), answerWith(responder));
   });
 }
 

@@ -42,30 +42,22 @@ Json exportBackup(store::backup::BackupService& backups, const Json& params) {
 }  // namespace
 
 void registerBackupMethods(MethodTable& table, app::AppServices& services) {
-  table.addSync("backup.statistics", {}, withData(services, [](app::DataServices& s, const Json&) {
-                  return s.backup.statistics();
-                }));
-  table.addSync("backup.status", {},
+  table.addSync("backup.statistics",
+                withData(services, [](app::DataServices& s, const Json&) { return s.backup.statistics(); }));
+  table.addSync("backup.status",
                 withData(services, [](app::DataServices& s, const Json&) { return s.backup.status(); }));
   // target: "downloads" (the Downloads folder), "folder" (with `folder`, a folder the writer chose) or "content"
   // (the file's text in the answer). The file is never written over an existing one.
-  table.addSync("backup.export", {{"target", ParamType::String}, {"folder", ParamType::String, false, true}},
-                withData(services, [](app::DataServices& s, const Json& p) -> Result<Json> {
+  table.addSync("backup.export", withData(services, [](app::DataServices& s, const Json& p) -> Result<Json> {
                   return exportBackup(s.backup, p);
                 }));
-  table.addSync("backup.import",
-                {{"content", ParamType::String},
-                 {"fileName", ParamType::String},
-                 {"mode", ParamType::String},
-                 {"userId", ParamType::String}},
-                withData(services, [](app::DataServices& s, const Json& p) -> Result<Json> {
+  table.addSync("backup.import", withData(services, [](app::DataServices& s, const Json& p) -> Result<Json> {
                   const std::string mode = p["mode"].get<std::string>();
                   if (mode != "merge" && mode != "replace") return failed("Unknown import mode: " + mode);
-                  return s.backup.importFile(p["content"].get_ref<const std::string&>(),
-                                             p["fileName"].get_ref<const std::string&>(),
-                                             mode == "merge" ? store::backup::ImportMode::Merge
-                                                             : store::backup::ImportMode::Replace,
-                                             p["userId"].get<std::string>());
+                  return s.backup.importFile(
+                      p["content"].get_ref<const std::string&>(), p["fileName"].get_ref<const std::string&>(),
+                      mode == "merge" ? store::backup::ImportMode::Merge : store::backup::ImportMode::Replace,
+                      p["userId"].get<std::string>());
                 }));
 }
 

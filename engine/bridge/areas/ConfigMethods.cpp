@@ -7,9 +7,8 @@ namespace varlune::bridge {
 
 void registerConfigMethods(MethodTable& table, EngineContext&) {
   // Parsed once: the text is compiled in and cannot change while the engine runs.
-  table.addSync("config.table", {}, [table = Json::parse(configurationText())](const Json&) -> Result<Json> {
-    return table;
-  });
+  table.addSync("config.table",
+                [table = Json::parse(configurationText())](const Json&) -> Result<Json> { return table; });
 }
 
 }  // namespace varlune::bridge

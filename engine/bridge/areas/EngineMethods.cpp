@@ -5,7 +5,7 @@
 namespace varlune::bridge {
 
 void registerEngineMethods(MethodTable& table, EngineContext&) {
-  table.addSync("engine.version", {}, [](const Json&) -> Result<Json> {
+  table.addSync("engine.version", [](const Json&) -> Result<Json> {
     return Json{{"name", config::APP_NAME}, {"version", config::APP_VERSION}, {"identifier", config::APP_IDENTIFIER}};
   });
 }

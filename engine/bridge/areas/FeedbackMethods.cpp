@@ -9,14 +9,15 @@ namespace varlune::bridge {
 void registerFeedbackMethods(MethodTable& table, app::AppServices& services) {
   account::FeedbackForm& form = services.account().feedback;
 
-  table.addSync("feedback.status", {}, [&form](const Json&) -> Result<Json> {
+  table.addSync("feedback.status", [&form](const Json&) -> Result<Json> {
     return Json{{"configured", form.settings().configured()}, {"spamProtection", !form.settings().spamKey.empty()}};
   });
 
   // Answers {"success": true} or {"success": false, "error": reason} once the service has answered.
-  table.add("feedback.submit", {{"body", ParamType::Object}}, [&form](const Json& params, const Responder& responder) {
+  table.add("feedback.submit", [&form](const Json& params, const Responder& responder) {
     nlohmann::ordered_json body = params["body"];
-    form.submit(std::move(body), [responder](nlohmann::ordered_json outcome) { responder.resolve(std::move(outcome)); });
+    form.submit(std::move(body),
+                [responder](nlohmann::ordered_json outcome) { responder.resolve(std::move(outcome)); });
   });
 }
 

@@ -2,88 +2,17 @@
 
 #include "engine/bridge/areas/ExportSaving.hpp"
 #include "engine/bridge/SaveDialog.hpp"
+#include "engine/bridge/RegisterMethods.hpp"
+#include "engine/common/Encoding.hpp"
 
 #include "engine/interchange/Interchange.hpp"
 #include "engine/interchange/TitlePage.hpp"
 #include "engine/interchange/pagination/ScreenInput.hpp"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace varlune::bridge {
 namespace {
-
-// One thread that runs jobs in order; stopping it waits for the job that is running and drops the rest.
-class WorkerThread {
- public:
-  WorkerThread() : thread_([this] { run(); }) {}
-  ~WorkerThread() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  WorkerThread(const WorkerThread&) = delete;
-  WorkerThread& operator=(const WorkerThread&) = delete;
-
-  void submit(std::function<void()> job) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void run() {
-    while (true) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: starts once the members above exist
-};
-
-std::string base64(const std::string& bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(value >> 18) & 63];
-    out += kAlphabet[(value >> 12) & 63];
-    out += kAlphabet[(value >> 6) & 63];
-    out += kAlphabet[value & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(value >> 18) & 63];
-    out += kAlphabet[(value >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(value >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 Json importAnswer(const interchange::ImportOutcome& outcome) {
   if (!outcome.success) {
@@ -184,22 +113,15 @@ std::optional<std::string_view> fileNameParam(const Json& params) {
 
 }  // namespace
 
-BackgroundRunner workerThreadRunner(EngineContext& context) {
-  WorkerThread& worker = context.keep(std::make_unique<WorkerThread>());
-  return [&worker](std::function<void()> job) { worker.submit(std::move(job)); };
-}
-
-void registerInterchangeMethods(MethodTable& table, EngineContext& context, BackgroundRunner background) {
-  table.addSync("interchange.importFountain", kImportParams, [](const Json& params) -> Result<Json> {
+void registerInterchangeMethods(MethodTable& table, Scheduler& loop, BackgroundRunner background) {
+  table.addSync("interchange.importFountain", [](const Json& params) -> Result<Json> {
     return importAnswer(interchange::importScript(interchange::ImportKind::Fountain,
-                                                  params["text"].get_ref<const std::string&>(),
-                                                  fileNameParam(params)));
+                                                  params["text"].get_ref<const std::string&>(), fileNameParam(params)));
   });
 
-  table.addSync("interchange.importFdx", kImportParams, [](const Json& params) -> Result<Json> {
+  table.addSync("interchange.importFdx", [](const Json& params) -> Result<Json> {
     return importAnswer(interchange::importScript(interchange::ImportKind::Fdx,
-                                                  params["text"].get_ref<const std::string&>(),
-                                                  fileNameParam(params)));
+                                                  params["text"].get_ref<const std::string&>(), fileNameParam(params)));
   });
 
   const auto textExport = [](auto exporter) {
@@ -227,22 +149,22 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
   // The PDF is drawn (and, with a target, written) on the worker; without a target `saved` stays false and the
   // bytes come back for the page to offer as a download.
   table.add("interchange.exportPdf", kExportParams,
-            [&context, background](const Json& params, const Responder& responder) {
+            [&loop, background](const Json& params, const Responder& responder) {
               const auto titlePage = titlePageParam(params);
               if (!titlePage) {
                 responder.resolve(Json{{"success", false}, {"saved", false}, {"error", titlePage.error()}});
                 return;
               }
-              background([&context, responder, titlePage = *titlePage, params,
+              background([&loop, responder, titlePage = *titlePage, params,
                           document = params["document"].get<std::string>(),
                           title = params["title"].get<std::string>()] {
                 const Result<interchange::ExportedFile> file = interchange::exportPdfFile(document, title, titlePage);
                 Json answer = file && engineWrites(params) ? savedAnswer(*file, params)
                               : file ? Json{{"success", true},           {"saved", false},
                                           {"fileName", file->fileName}, {"mediaType", file->mediaType},
-                                          {"data", base64(file->bytes)}}
+                                          {"data", encoding::base64(file->bytes)}}
                                    : Json{{"success", false}, {"saved", false}, {"error", file.error()}};
-                context.scheduler.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
+                loop.post([responder, answer = std::move(answer)] { responder.resolve(answer); });
               });
             });
 
@@ -250,7 +172,7 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
   // export will have: `available` false where there is none (a page in a browser downloads instead); `path` null
   // when the writer cancelled.
   table.add("interchange.chooseSavePath", {{"title", ParamType::String}, {"format", ParamType::String}},
-            [&context](const Json& params, const Responder& responder) {
+            [&loop](const Json& params, const Responder& responder) {
               const auto format = exportFormat(params["format"].get_ref<const std::string&>());
               if (format == nullptr) {
                 responder.reject(kInvalidParams, "Unknown export format: " + params["format"].get<std::string>());
@@ -264,8 +186,8 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
               SaveDialogRequest request{interchange::exportFileName(params["title"].get_ref<const std::string&>(),
                                                                     format->extension),
                                         std::string(format->typeName), std::string(format->mediaType)};
-              dialog(request, [&context, responder](std::optional<std::string> path) {
-                context.scheduler.post([responder, path = std::move(path)] {
+              dialog(request, [&loop, responder](std::optional<std::string> path) {
+                loop.post([responder, path = std::move(path)] {
                   responder.resolve(Json{{"available", true}, {"path", path ? Json(*path) : Json(nullptr)}});
                 });
               });
@@ -283,6 +205,12 @@ void registerInterchangeMethods(MethodTable& table, EngineContext& context, Back
     }
     return Json{{"pageStarts", pageStarts}};
   });
+}
+
+void registerInterchangeMethods(MethodTable& table, app::AppServices& services) {
+  WorkerThread& worker = services.background();
+  registerInterchangeMethods(table, services.scheduler(),
+                             [&worker](std::function<void()> job) { worker.submit(std::move(job)); });
 }
 
 }  // namespace varlune::bridge

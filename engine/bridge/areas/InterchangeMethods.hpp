@@ -4,21 +4,19 @@
 // `saved`), never with a bridge error, so that the interface shows the message as it stands.
 #pragma once
 
-#include "engine/bridge/EngineContext.hpp"
 #include "engine/bridge/MethodTable.hpp"
+#include "engine/common/Scheduler.hpp"
 
 #include <functional>
 
 namespace varlune::bridge {
 
-// Runs a slow job (a PDF export) away from the loop; the job posts its answer back to the loop itself.
+// Runs a slow job (a PDF export) away from the loop; the job posts its answer back to the loop itself. The engine's
+// runner is the composition root's worker thread (AppServices::background).
 using BackgroundRunner = std::function<void(std::function<void()> job)>;
-
-// A runner with one worker thread, kept by the context until the engine stops.
-BackgroundRunner workerThreadRunner(EngineContext& context);
 
 // Registers `interchange.importFountain`, `interchange.importFdx`, `interchange.exportFountain`,
 // `interchange.exportFdx`, `interchange.exportPdf` and `interchange.paginate`.
-void registerInterchangeMethods(MethodTable& table, EngineContext& context, BackgroundRunner background);
+void registerInterchangeMethods(MethodTable& table, Scheduler& loop, BackgroundRunner background);
 
 }  // namespace varlune::bridge

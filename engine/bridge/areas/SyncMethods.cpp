@@ -23,22 +23,19 @@ MethodTable::SyncHandler withEngine(app::AppServices& services, Body body) {
 }  // namespace
 
 void registerSyncMethods(MethodTable& table, app::AppServices& services) {
-  const std::vector<Param> none;
-  table.addSync("sync.status", none,
-                withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
+  table.addSync("sync.status", withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
                   return Json(engine.status());
                 }));
-  table.addSync("sync.recentItems", {{"limit", ParamType::Integer, false}},
-                withEngine(services, [](sync::SyncEngine& engine, const Json& p) -> Result<Json> {
+  table.addSync("sync.recentItems", withEngine(services, [](sync::SyncEngine& engine, const Json& p) -> Result<Json> {
                   const int limit = p.contains("limit") && p["limit"].is_number_integer() ? p["limit"].get<int>()
-                                                                                           : kDefaultRecentItems;
+                                                                                          : kDefaultRecentItems;
                   return Json(engine.recentItems(limit));
                 }));
-  table.addSync("sync.run", none, withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
+  table.addSync("sync.run", withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
                   return Json{{"requested", engine.requestRun()}};
                 }));
   // The interface's window gained focus (or became visible): other devices' changes are fetched now.
-  table.addSync("sync.pull", none, withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
+  table.addSync("sync.pull", withEngine(services, [](sync::SyncEngine& engine, const Json&) -> Result<Json> {
                   return Json{{"started", engine.pullNow(true)}};
                 }));
 }

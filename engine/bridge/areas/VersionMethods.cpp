@@ -31,34 +31,28 @@ Result<Json> answer(Result<bool> outcome) {
   return Json(outcome.value());
 }
 
-const Param kUserId{"userId", ParamType::String, false, true};
-
 }  // namespace
 
 void registerVersionMethods(MethodTable& table, app::AppServices& services) {
-  table.addSync("versions.list", {{"scriptId", ParamType::String}},
+  table.addSync("versions.list",
                 withHistory(services, [](auto& history, const Json& p) { return history.list(text(p, "scriptId")); }));
-  table.addSync("versions.track", {{"scriptId", ParamType::String}, kUserId},
-                withHistory(services, [](auto& history, const Json& p) {
+  table.addSync("versions.track", withHistory(services, [](auto& history, const Json& p) {
                   return history.track(text(p, "scriptId"), optionalText(p, "userId"));
                 }));
-  table.addSync("versions.createSnapshot",
-                {{"scriptId", ParamType::String}, {"title", ParamType::String, false, true}, kUserId},
-                withHistory(services, [](auto& history, const Json& p) {
+  table.addSync("versions.createSnapshot", withHistory(services, [](auto& history, const Json& p) {
                   return history.createSnapshot(text(p, "scriptId"), optionalText(p, "title"),
                                                 optionalText(p, "userId"));
                 }));
-  table.addSync("versions.restore", {{"scriptId", ParamType::String}, {"versionId", ParamType::String}, kUserId},
-                withData(services, [](app::DataServices& data, const Json& p) {
+  table.addSync("versions.restore", withData(services, [](app::DataServices& data, const Json& p) {
                   return app::restoreForEditor(data, text(p, "scriptId"), text(p, "versionId"),
                                                optionalText(p, "userId"));
                 }));
-  table.addSync("versions.rename", {{"id", ParamType::String}, {"title", ParamType::String}},
-                withHistory(services, [](auto& history, const Json& p) {
+  table.addSync("versions.rename", withHistory(services, [](auto& history, const Json& p) {
                   return answer(history.rename(text(p, "id"), text(p, "title")));
                 }));
-  table.addSync("versions.delete", {{"id", ParamType::String}},
-                withHistory(services, [](auto& history, const Json& p) { return answer(history.remove(text(p, "id"))); }));
+  table.addSync("versions.delete", withHistory(services, [](auto& history, const Json& p) {
+                  return answer(history.remove(text(p, "id")));
+                }));
 }
 
 }  // namespace varlune::bridge

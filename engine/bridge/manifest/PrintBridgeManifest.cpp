@@ -1,4 +1,5 @@
-// Prints the bridge manifest: every method the engine registers, with its declared parameters, as JSON. The
+// Prints the bridge manifest: every method the engine registers, with its parameters and result type, and every
+// event with its data type, as JSON (all taken from the bridge contract). The
 // interface's typed contract (interface/src/engine/api/) is checked against the checked-in copy of this output, and
 // a test checks that the copy is what this program prints today, so the two sides cannot drift apart.
 //
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   varlune::bridge::Json manifest;
   {
     varlune::bridge::Engine engine(folder);
-    manifest = varlune::bridge::Json{{"methods", engine.describeMethods()}};
+    manifest = engine.describeMethods();
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

@@ -1,5 +1,6 @@
 // The analysis area answered through the method table, as the interface calls it.
 #include "engine/bridge/areas/AnalysisMethods.hpp"
+#include "engine/bridge/areas/SearchMethods.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/config/Configuration.hpp"
 #include "engine/document/NodeFactory.hpp"
@@ -33,8 +34,9 @@ class AnalysisMethodsTest : public ::testing::Test {
     auto opened = store::Database::open(folder.path() / "bridge.sqlite", scheduler.nowMs());
     if (!opened) throw std::runtime_error(opened.error());
     database = std::move(opened).value();
-    registerAnalysisMethods(table, calculator, [this]() -> Result<SearchStore> {
-      return SearchStore{database.get(), &contents};
+    registerAnalysisMethods(table, calculator);
+    registerSearchMethods(table, [this]() -> Result<SearchStore> {
+      return SearchStore{database.get(), &contents, &texts};
     });
   }
 
@@ -52,6 +54,7 @@ class AnalysisMethodsTest : public ::testing::Test {
   MethodTable table;
   std::unique_ptr<store::Database> database;
   store::ContentManager contents{scheduler};
+  analysis::FoldedTextCache texts{analysis::kFoldedTextBytes};
 };
 
 TEST_F(AnalysisMethodsTest, CalculatesEntitiesAndTheSceneOfEachComment) {

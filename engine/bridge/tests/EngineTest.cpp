@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <unistd.h>
@@ -105,11 +106,16 @@ TEST_F(EngineTest, DeliversEventsToEverySubscriberUntilItLeaves) {
   engine.events().subscribe([&](std::string_view event, const Json& data) {
     second.push_back(std::string(event) + ":" + data.dump());
   });
-  engine.loop().runAndWait([&] { engine.events().emit("sync.status", Json{{"state", "idle"}}); });
+  engine.loop().runAndWait([&] { engine.events().emit("sync.scriptsReplaced", Json{{"scriptIds", {"s1"}}}); });
   engine.events().unsubscribe(a);
-  engine.loop().runAndWait([&] { engine.events().emit("sync.status", Json{{"state", "busy"}}); });
-  EXPECT_EQ(first, std::vector<std::string>{"sync.status"});
-  EXPECT_EQ(second, (std::vector<std::string>{R"(sync.status:{"state":"idle"})", R"(sync.status:{"state":"busy"})"}));
+  engine.loop().runAndWait([&] { engine.events().emit("sync.scriptsReplaced", Json{{"scriptIds", {"s2"}}}); });
+  EXPECT_EQ(first, std::vector<std::string>{"sync.scriptsReplaced"});
+  EXPECT_EQ(second, (std::vector<std::string>{R"(sync.scriptsReplaced:{"scriptIds":["s1"]})",
+                                              R"(sync.scriptsReplaced:{"scriptIds":["s2"]})"}));
+  // An event the contract does not describe, or with other data, fails in the tests instead of going out.
+  EXPECT_THROW(engine.events().emit("sync.status", Json{{"state", "idle"}}), std::logic_error);
+  EXPECT_THROW(engine.events().emit("sync.scriptsReplaced", Json{{"scripts", {"s1"}}}), std::logic_error);
+  EXPECT_EQ(second.size(), 2u);
 }
 
 TEST(AppFoldersTest, FollowTheEnvironment) {

@@ -15,16 +15,11 @@
 namespace varlune::bridge {
 namespace {
 
-class NoEvents final : public EventSink {
- public:
-  void emit(std::string_view, const nlohmann::ordered_json&) override {}
-};
-
 class InterchangeMethodsTest : public ::testing::Test {
  protected:
-  InterchangeMethodsTest() : context(scheduler, events, std::filesystem::temp_directory_path()) {
+  InterchangeMethodsTest() {
     // Jobs run at once; their answers still travel back through the loop.
-    registerInterchangeMethods(table, context, [](std::function<void()> job) { job(); });
+    registerInterchangeMethods(table, scheduler, [](std::function<void()> job) { job(); });
   }
 
   Json call(const std::string& method, Json params) {
@@ -37,8 +32,6 @@ class InterchangeMethodsTest : public ::testing::Test {
   }
 
   ManualScheduler scheduler;
-  NoEvents events;
-  EngineContext context;
   MethodTable table;
 };
 

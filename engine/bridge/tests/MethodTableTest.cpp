@@ -7,34 +7,50 @@
 namespace varlune::bridge {
 namespace {
 
+BridgeContract mathContract() {
+  auto contract = BridgeContract::parse(Json::parse(R"({"math": {
+    "types": [{"name": "Sum", "fields": [{"name": "total", "type": "number"}, {"name": "note", "type": "string",
+               "optional": true}]}],
+    "areas": [{"export": "mathMethods", "methods": [
+      {"key": "add", "method": "math.add", "params": [{"name": "a", "kind": "integer"},
+                                                    {"name": "b", "kind": "integer", "optional": true}],
+       "result": "Sum"},
+      {"key": "fail", "method": "math.fail", "result": "boolean"},
+      {"key": "throw", "method": "math.throw", "result": "boolean"}]}]}})"));
+  if (!contract) throw std::logic_error(contract.error());
+  return std::move(contract).value();
+}
+
 class MethodTableTest : public ::testing::Test {
  protected:
   MethodTableTest() {
-    table.addSync("math.add", {{"a", ParamType::Integer}, {"b", ParamType::Integer, false}}, [this](const Json& p) {
+    table.addSync("math.add", [this](const Json&) {
       calls++;
-      return Result<Json>(Json(p["a"].get<int>() + p.value("b", 0)));
+      return Result<Json>(answer);
     });
-    table.addSync("math.fail", {}, [](const Json&) { return Result<Json>::failure("no such thing"); });
-    table.addSync("math.throw", {}, [](const Json&) -> Result<Json> { throw std::runtime_error("boom"); });
+    table.addSync("math.fail", [](const Json&) { return Result<Json>::failure("no such thing"); });
+    table.addSync("math.throw", [](const Json&) -> Result<Json> { throw std::runtime_error("boom"); });
   }
   Json call(const Json& request) {
-    Json answer;
+    Json reply;
     int answers = 0;
     table.dispatch(request, [&](Json a) {
-      answer = std::move(a);
+      reply = std::move(a);
       answers++;
     });
     EXPECT_EQ(answers, 1);
-    return answer;
+    return reply;
   }
-  MethodTable table;
+  BridgeContract contract = mathContract();
+  MethodTable table{contract};
+  Json answer = Json{{"total", 5}};
   int calls = 0;
 };
 
 TEST_F(MethodTableTest, AnswersAKnownCallWithItsResult) {
-  Json answer = call({{"id", 7}, {"method", "math.add"}, {"params", {{"a", 2}, {"b", 3}}}});
-  EXPECT_EQ(answer["id"], 7);
-  EXPECT_EQ(answer["result"], 5);
+  Json reply = call({{"id", 7}, {"method", "math.add"}, {"params", {{"a", 2}, {"b", 3}}}});
+  EXPECT_EQ(reply["id"], 7);
+  EXPECT_EQ(reply["result"], answer);
 }
 
 TEST_F(MethodTableTest, RefusesBadCallsWithoutRunningTheHandler) {
@@ -56,9 +72,9 @@ TEST_F(MethodTableTest, RefusesBadCallsWithoutRunningTheHandler) {
        "math.add: params must be an object"},
   };
   for (const auto& c : cases) {
-    Json answer = call(c.request);
-    EXPECT_EQ(answer["error"]["code"], c.code) << c.request.dump();
-    EXPECT_EQ(answer["error"]["message"], c.message) << c.request.dump();
+    Json reply = call(c.request);
+    EXPECT_EQ(reply["error"]["code"], c.code) << c.request.dump();
+    EXPECT_EQ(reply["error"]["message"], c.message) << c.request.dump();
   }
   EXPECT_EQ(calls, 0);
 }
@@ -68,6 +84,39 @@ TEST_F(MethodTableTest, TurnsFailuresAndExceptionsIntoErrorAnswers) {
   Json thrown = call({{"id", "b"}, {"method", "math.throw"}});
   EXPECT_EQ(thrown["error"]["code"], kInternal);
   EXPECT_EQ(thrown["error"]["message"], "boom");
+}
+
+TEST_F(MethodTableTest, RegistersOnlyWhatTheContractDescribes) {
+  EXPECT_THROW(table.addSync("math.divide", [](const Json&) { return Result<Json>(Json(1)); }), std::logic_error);
+  EXPECT_THROW(table.addSync("math.add", [](const Json&) { return Result<Json>(Json(1)); }), std::logic_error);
+  MethodTable other{contract};
+  // Parameters written out beside the handler must be the contract's.
+  EXPECT_THROW(other.addSync("math.add", {{"a", ParamType::Number}}, [](const Json&) { return Result<Json>(Json(1)); }),
+               std::logic_error);
+  other.addSync("math.add", {{"b", ParamType::Integer, false}, {"a", ParamType::Integer}},
+                [](const Json&) { return Result<Json>(Json(1)); });
+  EXPECT_EQ(other.unregistered(), (std::vector<std::string>{"math.fail", "math.throw"}));
+}
+
+TEST_F(MethodTableTest, InCheckingModeAnAnswerThatLeavesTheContractIsAnError) {
+  const Json request{{"id", 1}, {"method", "math.add"}, {"params", {{"a", 1}}}};
+  answer = Json{{"sum", 5}};  // a result field renamed on one side only
+  EXPECT_EQ(call(request)["result"], answer) << "without checking the answer goes out as it is";
+  table.setChecking(true);
+  Json reply = call(request);
+  EXPECT_EQ(reply["error"]["code"], kInternal);
+  EXPECT_EQ(reply["error"]["message"], "the answer of math.add is not a Sum: missing field 'total'");
+  answer = Json{{"total", 5}, {"note", "carried"}};
+  EXPECT_EQ(call(request)["result"], answer);
+}
+
+TEST_F(MethodTableTest, DescribesEachMethodWithItsParametersAndResult) {
+  const Json description = table.describe();
+  ASSERT_EQ(description["methods"].size(), 3u);
+  EXPECT_EQ(description["methods"][0],
+            Json::parse(R"({"method": "math.add", "params": [
+              {"name": "a", "type": "integer", "required": true, "nullable": false},
+              {"name": "b", "type": "integer", "required": false, "nullable": false}], "result": "Sum"})"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The store's bridge methods, dispatched as JSON calls against a real database in a temporary folder.
 #include "engine/bridge/Engine.hpp"
 #include "engine/bridge/RegisterMethods.hpp"
-#include "engine/bridge/areas/StoreMethods.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/document/NodeFactory.hpp"
 #include "engine/document/StoredDocument.hpp"
@@ -28,7 +27,7 @@ class StoreMethodsTest : public ::testing::Test {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder = pattern;
     runtime = std::make_unique<app::AppServices>(folder / "data", clock, events);
-    registerStoreMethods(table, *runtime);
+    registerStoreAreas(table, *runtime);
     registerWorkspaceMethods(table, *runtime);
   }
   ~StoreMethodsTest() override {
@@ -135,7 +134,7 @@ TEST_F(StoreMethodsTest, AnswersFailuresAsErrors) {
 TEST_F(StoreMethodsTest, ReportsAFailedOpeningAndTriesAgainOnTheNextCall) {
   runtime = std::make_unique<app::AppServices>(folder / "blocked", clock, events);
   MethodTable fresh;
-  registerStoreMethods(fresh, *runtime);
+  registerStoreAreas(fresh, *runtime);
   std::ofstream(folder / "blocked") << "a file where the data folder should be";
   Json answer;
   fresh.dispatch(Json{{"id", 1}, {"method", "kv.get"}, {"params", {{"key", "theme"}}}},

@@ -2,8 +2,8 @@
 // page of its own, so an email link does not start the whole workspace.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { Toaster } from '../components/Toaster';
 import { ThemeProvider } from '../shell/theme/ThemeProvider';
+import { ThemedToaster } from '../shell/theme/ThemedToaster';
 import { applyInitialTheme } from '../shell/theme/themeStore';
 import { AuthCallbackPage } from './AuthCallbackPage';
 import { isDesktopShell } from '../engine/engineBridge';
@@ -29,7 +29,7 @@ void tokenReady.then(() =>
     <StrictMode>
       <ThemeProvider>
         <AuthCallbackPage />
-        <Toaster />
+        <ThemedToaster />
       </ThemeProvider>
     </StrictMode>,
   ),

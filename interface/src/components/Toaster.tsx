@@ -1,10 +1,8 @@
-// Where toasts appear: bottom right, in the resolved appearance, styled from the theme's variables.
+// Where toasts appear: bottom right, in the appearance the caller resolved, styled from the theme's variables.
 import type { JSX } from 'react';
 import { Toaster as SonnerToaster } from 'sonner';
-import { useThemeStore } from '../shell/theme/themeStore';
 
-export function Toaster(): JSX.Element {
-  const appearance = useThemeStore((state) => state.appearance);
+export function Toaster({ appearance }: { appearance: 'light' | 'dark' }): JSX.Element {
   return (
     <SonnerToaster
       theme={appearance}

@@ -3,13 +3,10 @@
 // difference means the interface and the engine come from different builds). The page's root element carries the
 // outcome as data attributes: data-engine-version, or data-engine="none" / "unreachable".
 import { CONFIG } from '../config/configuration';
+import { createEngineApi, type EngineVersion } from './api';
 import type { EngineBridge } from './bridgeTypes';
 
-export interface EngineVersion {
-  name: string;
-  version: string;
-  identifier: string;
-}
+export type { EngineVersion };
 
 export interface HandshakeResult {
   version: EngineVersion | null;
@@ -26,10 +23,8 @@ export async function engineHandshake(bridge: EngineBridge, root: HTMLElement): 
     return { version: null, sameConfiguration: false };
   }
   try {
-    const [version, table] = await Promise.all([
-      bridge.call<EngineVersion>('engine.version'),
-      bridge.call<Record<string, unknown>>('config.table'),
-    ]);
+    const api = createEngineApi(bridge);
+    const [version, table] = await Promise.all([api.engine.version(), api.config.table()]);
     const sameConfiguration = sameJson(table, CONFIG);
     if (!sameConfiguration) {
       console.warn('[Bridge] The engine was built with another configuration table than the interface');

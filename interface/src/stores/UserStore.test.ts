@@ -1,12 +1,9 @@
 // The account road of the interface: the UserStore's flags and labels, and the checks the profile service makes
 // before it asks the engine.
 import { describe, expect, it, vi } from 'vitest';
-import { english } from '../i18n/en';
-import { translate } from '../i18n/translate';
-import type { TextKey } from '../i18n';
 import type { AppUser, AuthGateway, CurrentUser } from './authGateway';
 import { anonymousAppUser } from './bridgeAuthGateway';
-import { changeEmail, changePassword, profileErrorText, updateUserProfile, type ProfileContext } from './profileService';
+import { changeEmail, changePassword, updateUserProfile, type ProfileContext } from './profileService';
 import { createUserStore } from './UserStore';
 
 const guest = anonymousAppUser('user-1a2b3c4d-5e6', new Date(0));
@@ -156,12 +153,5 @@ describe('profile service', () => {
     const thrown = context(true, { updateProfile: () => Promise.reject(new Error('update-profile timed out after 5000ms')) });
     expect(await updateUserProfile(thrown.value, { name: 'Ada' })).toEqual({ success: false, error: 'updateFailed' });
     expect(thrown.adopted).toEqual([]);
-  });
-
-  it('shows a code as its message and any other text as it is', () => {
-    const t = (key: TextKey) => translate(english, key);
-    expect(profileErrorText('weakPassword', t)).toBe('Password must be at least 8 characters.');
-    expect(profileErrorText('invalidPassword', t)).toBe('Current password is incorrect.');
-    expect(profileErrorText('Email rate limit exceeded', t)).toBe('Email rate limit exceeded');
   });
 });

@@ -3,9 +3,9 @@
 // for the current password, which the engine verifies before it changes anything: a session left open on a shared
 // machine must not be enough to take the account over.
 //
-// A failure's `error` is one of the codes below or a text from the service; `profileErrorText` shows either.
+// A failure's `error` is one of the codes below or a text from the service; the account feature's
+// `profileErrorText` shows either.
 import { CONFIG } from '../config/configuration';
-import type { TextKey } from '../i18n';
 import type { AppUser, AuthGateway, ProfileFields, ProfileResult } from './authGateway';
 
 export const PROFILE_ERRORS = {
@@ -31,11 +31,6 @@ export function isEmailForm(email: string): boolean {
 
 export function validatePasswordStrength(password: string): { valid: true } | { valid: false; error: ProfileErrorCode } {
   return password.length >= CONFIG.MIN_PASSWORD_LENGTH ? { valid: true } : { valid: false, error: 'weakPassword' };
-}
-
-/** The message for an error: a known code shows its text, anything else shows as it is. */
-export function profileErrorText(error: string, t: (key: TextKey) => string): string {
-  return error in PROFILE_ERRORS ? t(`settings.profile.errors.${error as ProfileErrorCode}`) : error;
 }
 
 export interface ProfileContext {

@@ -9,7 +9,7 @@ import { saveStatusOf } from './saveStatus';
 import { saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
 import { flushTitlePage } from './titlePageSaving';
-import { startVersionHistory } from './versionService';
+import { startVersionHistory } from './versionTracking';
 import { workspaceApi } from './workspaceEngine';
 
 export type ActivationResult = { success: true } | { success: false; error?: Error; cancelled?: true };

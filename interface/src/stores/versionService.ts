@@ -1,6 +1,7 @@
-// The version service of the active script: the writer's snapshots, restore, rename and delete, the list loaded when
-// a script becomes active, and the lists the engine announces ("versions.changed"). Automatic versions are the
-// engine's: it follows the saves and keeps the timers; activation only tells it which script is open.
+// The version service of the active script: the writer's snapshots, restore, rename and delete, and the lists the
+// engine announces ("versions.changed"); the list loaded when a script becomes active is versionTracking.ts's.
+// Automatic versions are the engine's: it follows the saves and keeps the timers; activation only tells it which
+// script is open.
 //
 // Invariants:
 // 1. A snapshot or a restore first hands over the editor's waiting edit and waits for its save; if that save failed,
@@ -12,18 +13,8 @@ import { flushOpenEditors } from './editorFlush';
 import { loadAndActivateScript } from './scriptActivation';
 import { contentSaveFailed, saveSettled } from './scriptSaving';
 import { useScriptStore } from './ScriptStore';
-import { useUserStore } from './UserStore';
+import { currentUserId, isActive, PREFIX } from './versionTracking';
 import { workspaceApi, workspaceBridge } from './workspaceEngine';
-
-const PREFIX = '[Version Service]';
-
-function currentUserId(): string | null {
-  return useUserStore.getState().currentUser?.id ?? null;
-}
-
-function isActive(scriptId: string): boolean {
-  return useScriptStore.getState().activeScriptId === scriptId;
-}
 
 /** Hands over the active script's waiting edit and waits for its save; false when that save failed. */
 async function settleActiveScript(scriptId: string): Promise<boolean> {
@@ -36,24 +27,6 @@ function putFirst(version: VersionSummary): void {
   const store = useScriptStore.getState();
   if (store.scriptVersions.some((entry) => entry.id === version.id)) return;
   store.addScriptVersion(version);
-}
-
-/**
- * Activation's part (`initAutoVersioning`): the engine closes the automatic versioning of the script open so far
- * and starts it for this one; its list fills the store.
- */
-export async function startVersionHistory(scriptId: string): Promise<void> {
-  const store = useScriptStore.getState();
-  store.setIsLoadingVersions(true);
-  try {
-    const versions = await workspaceApi().versions.track({ scriptId, userId: currentUserId() });
-    if (isActive(scriptId)) useScriptStore.getState().setScriptVersions(versions);
-    console.info(`${PREFIX} Auto-versioning initialized for script: ${scriptId}`);
-  } catch (error) {
-    console.error('[DB Service] Error loading versions for script:', error);
-  } finally {
-    useScriptStore.getState().setIsLoadingVersions(false);
-  }
 }
 
 export type SnapshotOutcome = 'created' | 'noScript' | 'empty' | 'failed';

@@ -43,13 +43,14 @@ export const SERVE = path.join(BUILD_DIR, 'cli', 'varlune-cli');
 /**
  * `varlune-cli serve` on a free port; resolves once it has printed its address. Without a data folder it uses a
  * fresh one and removes it on close; a given folder is kept (a test restarts serve on the same data). `env` adds
- * environment variables (for example the cloud backend's address and key).
+ * environment variables (for example the cloud backend's address and key). Serve holds every answer and event to
+ * the bridge contract here: one that differs from its description is answered as an error, so the test sees it.
  */
 export async function startServe({ dataDir: givenDataDir, env = {} } = {}) {
   const dataDir = givenDataDir ?? mkdtempSync(path.join(tmpdir(), 'varlune-serve-'));
   const child = spawn(SERVE, ['serve', '--port', '0', '--data-dir', dataDir], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, ...env },
+    env: { ...process.env, VARLUNE_CHECK_BRIDGE_CONTRACT: '1', ...env },
   });
   child.stderr.on('data', (chunk) => process.stderr.write(chunk));
   const address = await new Promise((resolve, reject) => {

@@ -16,19 +16,16 @@ import {
 } from 'lexical';
 import { $createScriptParagraphNode, type ScriptParagraphNode } from './ScriptParagraphNode';
 import { CONFIG } from '../../config/configuration';
-import { displayTitle } from '../outline/outlineMarkers';
+import { displayTitle, isValidOutlineLevel, type OutlineLevel } from '../outline/outlineMarkers';
 import { swatchColor } from '../palette';
 import { storedParagraphBlock } from '../stored/storedForm';
 
-export type OutlineLevel = 1 | 2 | 3;
+// The level's rules live with the outline markers; the node hands them on to the code that reaches for the node.
+export { isValidOutlineLevel, type OutlineLevel };
 export type SerializedOutlineNode = SerializedElementNode & { outlineLevel: number };
 
 export const OUTLINE_TYPE = 'outline';
 export const OUTLINE_LEVEL_ATTRIBUTE = 'data-outline-level';
-
-export function isValidOutlineLevel(level: number): level is OutlineLevel {
-  return level === 1 || level === 2 || level === 3;
-}
 
 export class OutlineNode extends ElementNode {
   __outlineLevel: number;

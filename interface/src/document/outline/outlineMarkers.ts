@@ -1,6 +1,12 @@
 // Outline markers: "# ", "## " and "### " at the start of an outline paragraph's text give its level (1 act,
 // 2 sequence, 3 beat). The longest marker is tested first and the space after the hash signs is required.
-import type { OutlineLevel } from '../nodes/OutlineNode';
+
+/** An outline paragraph's level: 1 act, 2 sequence, 3 beat. */
+export type OutlineLevel = 1 | 2 | 3;
+
+export function isValidOutlineLevel(level: number): level is OutlineLevel {
+  return level === 1 || level === 2 || level === 3;
+}
 
 const MARKERS: readonly { level: OutlineLevel; marker: string }[] = [
   { level: 3, marker: '### ' },
@@ -20,7 +26,7 @@ export function markerLevel(text: string): OutlineLevel | null {
 
 /** The outline's title: its text without the marker of its own level (the whole text when that marker is absent). */
 export function displayTitle(text: string, level: number): string {
-  if (level !== 1 && level !== 2 && level !== 3) {
+  if (!isValidOutlineLevel(level)) {
     return text;
   }
   const marker = markerOf(level);

@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/analysis.json by `npm run contract`: edit that file, not this one.
 // `analysis.*`: what the engine derives from a document: its entities, the scene of each comment, statistics.
 import { defineMethod, param } from './method';
 import type { EntityLists, NamedEntity, SceneEntity } from './types';
@@ -64,25 +65,26 @@ export interface StatisticsParams {
 
 export const analysisMethods = {
   /** The lists of a document, computed at once. */
-  calculateEntities: defineMethod<{ content: string; scriptId: string }, EntityLists>('analysis.calculateEntities', [
-    param('content', 'string'),
-    param('scriptId', 'string'),
-  ]),
+  calculateEntities: defineMethod<{ content: string; scriptId: string }, EntityLists>(
+    'analysis.calculateEntities',
+    [param('content', 'string'), param('scriptId', 'string')],
+    'EntityLists',
+  ),
   /** Debounced calculation: null when a newer request replaced this one before it ran. */
   requestEntities: defineMethod<{ content: string; scriptId: string }, EntityLists | null>(
     'analysis.requestEntities',
     [param('content', 'string'), param('scriptId', 'string')],
+    'EntityLists | null',
   ),
   /** Comment id (inline mark) -> scene id, for comments from the first scene heading on. */
   commentScenes: defineMethod<{ content: string; scenes: SceneEntity[] }, Record<string, string>>(
     'analysis.commentScenes',
     [param('content', 'string'), param('scenes', 'array')],
+    'Record<string, string>',
   ),
-  statistics: defineMethod<StatisticsParams, ScriptStatistics>('analysis.statistics', [
-    param('content', 'string'),
-    param('scriptId', 'string', { optional: true }),
-    param('scenes', 'array', { optional: true }),
-    param('characters', 'array', { optional: true }),
-    param('locations', 'array', { optional: true }),
-  ]),
+  statistics: defineMethod<StatisticsParams, ScriptStatistics>(
+    'analysis.statistics',
+    [param('content', 'string'), param('scriptId', 'string', { optional: true }), param('scenes', 'array', { optional: true }), param('characters', 'array', { optional: true }), param('locations', 'array', { optional: true })],
+    'ScriptStatistics',
+  ),
 };

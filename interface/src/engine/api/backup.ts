@@ -1,5 +1,6 @@
-// `backup.*`: the statistics of the store, the last backup time and the reminder, the export of all local data to
-// one backup file and its import by merge or by replace.
+// Generated from engine/bridge/contract/backup.json by `npm run contract`: edit that file, not this one.
+// `backup.*`: the statistics of the store, the last backup time and the reminder, the export of all local data to one
+// backup file and its import by merge or by replace.
 import { defineMethod, param, type NoParams } from './method';
 
 /** Counts of the records in the store (also the `metadata` of a backup file). */
@@ -23,10 +24,9 @@ export interface BackupStatus {
 }
 
 /**
- * - "downloads": the engine writes the file into the writer's Downloads folder (desktop shell);
- * - "folder": into `folder`, a folder the writer chose;
- * - "content": the file's text comes back in `content`, for a page that offers it as a download.
- * A file is never written over an existing one: a taken name gets a number.
+ * - "downloads": the engine writes the file into the writer's Downloads folder (desktop shell); - "folder": into
+ * `folder`, a folder the writer chose; - "content": the file's text comes back in `content`, for a page that offers it
+ * as a download. A file is never written over an existing one: a taken name gets a number.
  */
 export type BackupExportTarget = 'downloads' | 'folder' | 'content';
 
@@ -35,19 +35,11 @@ export interface BackupExportParams {
   folder?: string | null;
 }
 
-export type BackupExportResult =
-  | {
-      success: true;
-      filename: string;
-      /** Where the file was written (targets "downloads" and "folder"). */
-      path?: string;
-      /** The file's text (target "content"). */
-      content?: string;
-      metadata: BackupStatistics;
-      /** Compressed size divided by the document's size. */
-      compressionRatio: number;
-    }
-  | { success: false; error: string };
+/**
+ * `path`: where the file was written (targets "downloads" and "folder"); `content`: the file's text (target
+ * "content"); `compressionRatio`: the compressed size divided by the document's size.
+ */
+export type BackupExportResult = { success: true; filename: string; path?: string; content?: string; metadata: BackupStatistics; compressionRatio: number } | { success: false; error: string };
 
 export type BackupImportMode = 'merge' | 'replace';
 
@@ -71,25 +63,19 @@ export interface BackupImportCounts {
   versions: number;
 }
 
-export type BackupImportResult =
-  | {
-      success: true;
-      imported: BackupImportCounts & { userPreferences: number };
-      skipped: BackupImportCounts;
-    }
-  | { success: false; error: string };
+export type BackupImportResult = { success: true; imported: BackupImportCounts & { userPreferences: number }; skipped: BackupImportCounts } | { success: false; error: string };
 
 export const backupMethods = {
-  statistics: defineMethod<NoParams, BackupStatistics>('backup.statistics'),
-  status: defineMethod<NoParams, BackupStatus>('backup.status'),
-  export: defineMethod<BackupExportParams, BackupExportResult>('backup.export', [
-    param('target', 'string'),
-    param('folder', 'string', { optional: true, nullable: true }),
-  ]),
-  import: defineMethod<BackupImportParams, BackupImportResult>('backup.import', [
-    param('content', 'string'),
-    param('fileName', 'string'),
-    param('mode', 'string'),
-    param('userId', 'string'),
-  ]),
+  statistics: defineMethod<NoParams, BackupStatistics>('backup.statistics', [], 'BackupStatistics'),
+  status: defineMethod<NoParams, BackupStatus>('backup.status', [], 'BackupStatus'),
+  export: defineMethod<BackupExportParams, BackupExportResult>(
+    'backup.export',
+    [param('target', 'string'), param('folder', 'string', { optional: true, nullable: true })],
+    'BackupExportResult',
+  ),
+  import: defineMethod<BackupImportParams, BackupImportResult>(
+    'backup.import',
+    [param('content', 'string'), param('fileName', 'string'), param('mode', 'string'), param('userId', 'string')],
+    'BackupImportResult',
+  ),
 };

@@ -1,8 +1,11 @@
-// The typed contract and the engine must name the same methods with the same parameters: manifest.json is generated
-// from the engine's method table (a CTest test keeps it current), and this test holds the contract to it.
+// The typed contract and the engine must name the same methods with the same parameters and results, and the same
+// events: the area files are generated from engine/bridge/contract/, manifest.json is printed from the engine's
+// method table (a CTest test keeps it current), and this test holds the generated files to both.
 import { describe, expect, it } from 'vitest';
 
+import { staleFiles } from '../../../tools/bridgeContract.mjs';
 import { createFakeEngine } from '../fakeEngine';
+import { engineEventData } from './events';
 import { contractMethods, createEngineApi, subscribeTo } from './index';
 import manifest from './manifest.json';
 import type { ParamDescription } from './method';
@@ -10,9 +13,11 @@ import type { ParamDescription } from './method';
 interface ManifestMethod {
   method: string;
   params: ParamDescription[];
+  result: string;
 }
 
-const engineMethods = (manifest as { methods: ManifestMethod[] }).methods;
+const engineManifest = manifest as { methods: ManifestMethod[]; events: Array<{ event: string; data: string }> };
+const engineMethods = engineManifest.methods;
 const byName = (params: readonly ParamDescription[]) => [...params].sort((a, b) => a.name.localeCompare(b.name));
 
 describe('the typed contract', () => {
@@ -22,14 +27,25 @@ describe('the typed contract', () => {
     expect([...names].sort()).toEqual(engineMethods.map((description) => description.method).sort());
   });
 
-  it('declares the same parameters as the engine: name, type, required and nullable', () => {
-    const contract = new Map(contractMethods().map((description) => [description.method, description.params]));
+  it('declares the same parameters (name, type, required, nullable) and result type as the engine', () => {
+    const contract = new Map(contractMethods().map((description) => [description.method, description]));
     for (const engineMethod of engineMethods) {
-      expect({ method: engineMethod.method, params: byName(contract.get(engineMethod.method) ?? []) }).toEqual({
+      const described = contract.get(engineMethod.method);
+      expect({
         method: engineMethod.method,
-        params: byName(engineMethod.params),
-      });
+        params: byName(described?.params ?? []),
+        result: described?.result,
+      }).toEqual({ method: engineMethod.method, params: byName(engineMethod.params), result: engineMethod.result });
     }
+  });
+
+  it('listens to exactly the events the engine sends, with the same data types', () => {
+    const engineEvents = Object.fromEntries(engineManifest.events.map(({ event, data }) => [event, data]));
+    expect(engineEventData).toEqual(engineEvents);
+  });
+
+  it('is what the engine\'s contract files generate (npm run contract rewrites it)', () => {
+    expect(staleFiles()).toEqual([]);
   });
 
   it('turns each typed call into one bridge call with the method name and the params as given', async () => {

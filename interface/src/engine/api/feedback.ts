@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/feedback.json by `npm run contract`: edit that file, not this one.
 // `feedback.*`: the feedback form's sending side. The page builds the form's body; the engine posts it to the
 // form-submission service configured for this installation (with a spam-protection token when a key is set), so the
 // page never talks to another origin.
@@ -13,7 +14,11 @@ export interface FeedbackStatus {
 export type FeedbackOutcome = { success: true } | { success: false; error: string };
 
 export const feedbackMethods = {
-  status: defineMethod<NoParams, FeedbackStatus>('feedback.status'),
+  status: defineMethod<NoParams, FeedbackStatus>('feedback.status', [], 'FeedbackStatus'),
   /** Answers once the service has answered (or the transfer failed). */
-  submit: defineMethod<{ body: Record<string, string> }, FeedbackOutcome>('feedback.submit', [param('body', 'object')]),
+  submit: defineMethod<{ body: Record<string, string> }, FeedbackOutcome>(
+    'feedback.submit',
+    [param('body', 'object')],
+    'FeedbackOutcome',
+  ),
 };

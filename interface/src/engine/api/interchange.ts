@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/interchange.json by `npm run contract`: edit that file, not this one.
 // `interchange.*`: Fountain and Final Draft files in and out, PDF out, and the page starts of a document.
 import { defineMethod, param } from './method';
 import type { TitlePage } from './types';
@@ -9,9 +10,7 @@ export interface ImportedNote {
   color: string;
 }
 
-export type ImportResult =
-  | { success: true; content: string; warnings: string[]; titlePage?: TitlePage; notes?: ImportedNote[] }
-  | { success: false; error: string; errorName?: string; code?: string };
+export type ImportResult = { success: true; content: string; warnings: string[]; titlePage?: TitlePage; notes?: ImportedNote[] } | { success: false; error: string; errorName?: string; code?: string };
 
 export interface ImportParams {
   text: string;
@@ -19,8 +18,8 @@ export interface ImportParams {
 }
 
 /**
- * Where the engine writes the file itself: "downloads" (the writer's Downloads folder, under a name no other file
- * has) or "path" (`path`, chosen in the save dialog, replaced whole). Without a target the bytes come back.
+ * Where the engine writes the file itself: "downloads" (the writer's Downloads folder, under a name no other file has)
+ * or "path" (`path`, chosen in the save dialog, replaced whole). Without a target the bytes come back.
  */
 export type ExportTarget = 'downloads' | 'path';
 
@@ -47,16 +46,10 @@ export interface SavedExport {
   mediaType: string;
 }
 
-export type TextExportResult =
-  | { success: true; saved?: undefined; fileName: string; mediaType: string; content: string }
-  | SavedExport
-  | { success: false; saved?: false; error: string };
+export type TextExportResult = { success: true; saved?: undefined; fileName: string; mediaType: string; content: string } | SavedExport | { success: false; saved?: false; error: string };
 
 /** `data` is the PDF's bytes in base64 when the engine did not write the file itself (`saved` false). */
-export type PdfExportResult =
-  | { success: true; saved: false; fileName: string; mediaType: string; data: string }
-  | SavedExport
-  | { success: false; saved: false; error: string };
+export type PdfExportResult = { success: true; saved: false; fileName: string; mediaType: string; data: string } | SavedExport | { success: false; saved: false; error: string };
 
 export type ExportFormat = 'pdf' | 'fountain' | 'fdx';
 
@@ -73,30 +66,41 @@ export interface PageStart {
   isManualBreak: boolean;
 }
 
-const importParams = [param('text', 'string'), param('fileName', 'string', { optional: true })];
-const exportParams = [
-  param('document', 'string'),
-  param('title', 'string'),
-  param('titlePage', 'object', { optional: true, nullable: true }),
-  param('target', 'string', { optional: true }),
-  param('path', 'string', { optional: true, nullable: true }),
-];
-
 export const interchangeMethods = {
-  importFountain: defineMethod<ImportParams, ImportResult>('interchange.importFountain', importParams),
-  importFdx: defineMethod<ImportParams, ImportResult>('interchange.importFdx', importParams),
-  exportFountain: defineMethod<FountainExportParams, TextExportResult>('interchange.exportFountain', [
-    ...exportParams,
-    param('notes', 'object', { optional: true, nullable: true }),
-  ]),
-  exportFdx: defineMethod<ExportParams, TextExportResult>('interchange.exportFdx', exportParams),
-  exportPdf: defineMethod<ExportParams, PdfExportResult>('interchange.exportPdf', exportParams),
+  importFountain: defineMethod<ImportParams, ImportResult>(
+    'interchange.importFountain',
+    [param('text', 'string'), param('fileName', 'string', { optional: true })],
+    'ImportResult',
+  ),
+  importFdx: defineMethod<ImportParams, ImportResult>(
+    'interchange.importFdx',
+    [param('text', 'string'), param('fileName', 'string', { optional: true })],
+    'ImportResult',
+  ),
+  exportFountain: defineMethod<FountainExportParams, TextExportResult>(
+    'interchange.exportFountain',
+    [param('notes', 'object', { optional: true, nullable: true })],
+    'TextExportResult',
+  ),
+  exportFdx: defineMethod<ExportParams, TextExportResult>(
+    'interchange.exportFdx',
+    [param('document', 'string'), param('title', 'string'), param('titlePage', 'object', { optional: true, nullable: true }), param('target', 'string', { optional: true }), param('path', 'string', { optional: true, nullable: true })],
+    'TextExportResult',
+  ),
+  exportPdf: defineMethod<ExportParams, PdfExportResult>(
+    'interchange.exportPdf',
+    [param('document', 'string'), param('title', 'string'), param('titlePage', 'object', { optional: true, nullable: true }), param('target', 'string', { optional: true }), param('path', 'string', { optional: true, nullable: true })],
+    'PdfExportResult',
+  ),
   /** The window's own save dialog, suggesting the export's file name. */
-  chooseSavePath: defineMethod<{ title: string; format: ExportFormat }, SavePathChoice>('interchange.chooseSavePath', [
-    param('title', 'string'),
-    param('format', 'string'),
-  ]),
-  paginate: defineMethod<{ document: string }, { pageStarts: PageStart[] }>('interchange.paginate', [
-    param('document', 'string'),
-  ]),
+  chooseSavePath: defineMethod<{ title: string; format: ExportFormat }, SavePathChoice>(
+    'interchange.chooseSavePath',
+    [param('title', 'string'), param('format', 'string')],
+    'SavePathChoice',
+  ),
+  paginate: defineMethod<{ document: string }, { pageStarts: PageStart[] }>(
+    'interchange.paginate',
+    [param('document', 'string')],
+    '{ pageStarts: PageStart[] }',
+  ),
 };

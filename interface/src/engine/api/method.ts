@@ -1,6 +1,7 @@
 // The building block of the typed bridge contract: one engine method, named as the engine registers it, with the
-// parameters the engine declares (a runtime description the contract test compares with manifest.json) and the
-// parameter and result types the interface codes against.
+// parameters and the result type the contract declares (a runtime description the contract test compares with
+// manifest.json) and the parameter and result types the interface codes against. The area files that use it are
+// generated from engine/bridge/contract/ (`npm run contract`).
 import type { BridgeParams, EngineBridge } from '../bridgeTypes';
 
 export type ParamType = 'string' | 'integer' | 'number' | 'boolean' | 'object' | 'array' | 'any';
@@ -13,10 +14,12 @@ export interface ParamDescription {
   nullable: boolean;
 }
 
-/** One method: its full name and declared parameters. `Params`/`Result` exist only for the compiler. */
+/** One method: its full name, declared parameters and result type. `Params`/`Result` exist only for the compiler. */
 export interface MethodDescription<Params = unknown, Result = unknown> {
   readonly method: string;
   readonly params: readonly ParamDescription[];
+  /** The result's type as the contract writes it. */
+  readonly result: string;
   /** Phantom members carrying the types; never set. */
   readonly __params?: Params;
   readonly __result?: Result;
@@ -26,9 +29,10 @@ export type NoParams = Record<never, never>;
 
 export function defineMethod<Params, Result>(
   method: string,
-  params: readonly ParamDescription[] = [],
+  params: readonly ParamDescription[],
+  result: string,
 ): MethodDescription<Params, Result> {
-  return { method, params };
+  return { method, params, result };
 }
 
 interface ParamOptions {

@@ -1,25 +1,11 @@
-// `scripts.*`: script records, activation (`load`) and the save road (`saveContent`, `saveCursor`,
-// `saveTitlePage`). Content is always the plain document text here; the engine encodes and decodes it.
+// Generated from engine/bridge/contract/scripts.json by `npm run contract`: edit that file, not this one.
+// `scripts.*`: script records, activation (`load`) and the save road (`saveContent`, `saveCursor`, `saveTitlePage`).
+// Content is always the plain document text here; the engine encodes and decodes it.
 import { defineMethod, param, type NoParams } from './method';
-import type {
-  EntityLists,
-  Fields,
-  NamedRecord,
-  NoteRecord,
-  OutlineEntity,
-  ScriptMetadataRecord,
-  ScriptRecord,
-  TitlePage,
-} from './types';
+import type { EntityLists, Fields, NamedRecord, NoteRecord, OutlineEntity, SceneRecord, ScriptMetadataRecord, ScriptRecord, TitlePage } from './types';
 
 /** A scene as activation builds it: its stored record with `characters` looked up from its `characterIds`. */
-export interface LoadedScene {
-  id: string;
-  number: number;
-  title: string;
-  excerpt?: string;
-  color?: string;
-  documentOrder: number;
+export interface LoadedScene extends SceneRecord {
   characterIds: string[];
   characters: NamedRecord[];
 }
@@ -84,7 +70,7 @@ export interface SupersededSave {
 }
 
 /** The fields of the stored text, which only the save road writes. */
-type ScriptEncodingField = 'content' | 'isCompressed' | 'originalSize' | 'compressedSize';
+export type ScriptEncodingField = 'content' | 'isCompressed' | 'originalSize' | 'compressedSize';
 
 export interface RestoreOutcome {
   success: boolean;
@@ -94,24 +80,31 @@ export interface RestoreOutcome {
 
 export const scriptsMethods = {
   /** Activation's read; null when there is no such script outside the trash. */
-  load: defineMethod<{ id: string }, LoadedScript | null>('scripts.load', [param('id', 'string')]),
+  load: defineMethod<{ id: string }, LoadedScript | null>(
+    'scripts.load',
+    [param('id', 'string')],
+    'LoadedScript | null',
+  ),
   /**
    * The save road: stores the content, recomputes and stores the derived records and reassigns notes in one
    * transaction; saves of one script run one at a time. Rejects (and keeps the old content and records) on failure.
    */
-  saveContent: defineMethod<{ scriptId: string; content: string }, ScriptSaved | SupersededSave>('scripts.saveContent', [
-    param('scriptId', 'string'),
-    param('content', 'string'),
-  ]),
+  saveContent: defineMethod<{ scriptId: string; content: string }, ScriptSaved | SupersededSave>(
+    'scripts.saveContent',
+    [param('scriptId', 'string'), param('content', 'string')],
+    'ScriptSaved | SupersededSave',
+  ),
   /** Stores the selection (cursor JSON text) on the script record. */
   saveCursor: defineMethod<{ scriptId: string; cursorPosition: string }, { scriptId: string; savedAt: number }>(
     'scripts.saveCursor',
     [param('scriptId', 'string'), param('cursorPosition', 'string')],
+    '{ scriptId: string; savedAt: number }',
   ),
   /** Writes the whole title page record ("metadata-" + script id); answers the stored record. */
   saveTitlePage: defineMethod<{ scriptId: string; titlePage: TitlePage }, ScriptMetadataRecord>(
     'scripts.saveTitlePage',
     [param('scriptId', 'string'), param('titlePage', 'object')],
+    'ScriptMetadataRecord',
   ),
   /**
    * Creates, renames or moves a script (title, projectId, isFavorite...); answers the record without content. A
@@ -120,25 +113,37 @@ export const scriptsMethods = {
   save: defineMethod<{ fields: Fields<Omit<ScriptRecord, ScriptEncodingField>> }, Omit<ScriptRecord, 'content'>>(
     'scripts.save',
     [param('fields', 'object')],
+    "Omit<ScriptRecord, 'content'>",
   ),
   /** The project's scripts outside the trash, without content. */
-  list: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>('scripts.list', [
-    param('projectId', 'string'),
-  ]),
+  list: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>(
+    'scripts.list',
+    [param('projectId', 'string')],
+    "Array<Omit<ScriptRecord, 'content'>>",
+  ),
   /** The project's scripts, trashed ones included, without content. */
-  listAll: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>('scripts.listAll', [
-    param('projectId', 'string'),
-  ]),
-  toggleFavorite: defineMethod<{ id: string; isFavorite: boolean }, boolean>('scripts.toggleFavorite', [
-    param('id', 'string'),
-    param('isFavorite', 'boolean'),
-  ]),
-  trash: defineMethod<{ id: string }, boolean>('scripts.trash', [param('id', 'string')]),
-  loadTrashed: defineMethod<NoParams, Array<Omit<ScriptRecord, 'content'>>>('scripts.loadTrashed'),
+  listAll: defineMethod<{ projectId: string }, Array<Omit<ScriptRecord, 'content'>>>(
+    'scripts.listAll',
+    [param('projectId', 'string')],
+    "Array<Omit<ScriptRecord, 'content'>>",
+  ),
+  toggleFavorite: defineMethod<{ id: string; isFavorite: boolean }, boolean>(
+    'scripts.toggleFavorite',
+    [param('id', 'string'), param('isFavorite', 'boolean')],
+    'boolean',
+  ),
+  trash: defineMethod<{ id: string }, boolean>('scripts.trash', [param('id', 'string')], 'boolean'),
+  loadTrashed: defineMethod<NoParams, Array<Omit<ScriptRecord, 'content'>>>(
+    'scripts.loadTrashed',
+    [],
+    "Array<Omit<ScriptRecord, 'content'>>",
+  ),
   /** A trashed script with its decoded content, for the preview. */
-  loadTrashedScript: defineMethod<{ id: string }, ScriptRecord | null>('scripts.loadTrashedScript', [
-    param('id', 'string'),
-  ]),
-  restore: defineMethod<{ id: string }, RestoreOutcome>('scripts.restore', [param('id', 'string')]),
-  deleteForever: defineMethod<{ id: string }, boolean>('scripts.deleteForever', [param('id', 'string')]),
+  loadTrashedScript: defineMethod<{ id: string }, ScriptRecord | null>(
+    'scripts.loadTrashedScript',
+    [param('id', 'string')],
+    'ScriptRecord | null',
+  ),
+  restore: defineMethod<{ id: string }, RestoreOutcome>('scripts.restore', [param('id', 'string')], 'RestoreOutcome'),
+  deleteForever: defineMethod<{ id: string }, boolean>('scripts.deleteForever', [param('id', 'string')], 'boolean'),
 };

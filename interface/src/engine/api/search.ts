@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/search.json by `npm run contract`: edit that file, not this one.
 // `search.*`: the writer's scripts and notes searched by text.
 import { defineMethod, param } from './method';
 
@@ -33,10 +34,9 @@ export interface SearchParams {
 }
 
 export const searchMethods = {
-  run: defineMethod<SearchParams, SearchResult[]>('search.run', [
-    param('query', 'string'),
-    param('userId', 'string'),
-    param('limit', 'integer', { optional: true }),
-    param('activeScriptId', 'string', { optional: true, nullable: true }),
-  ]),
+  run: defineMethod<SearchParams, SearchResult[]>(
+    'search.run',
+    [param('query', 'string'), param('userId', 'string'), param('limit', 'integer', { optional: true }), param('activeScriptId', 'string', { optional: true, nullable: true })],
+    'SearchResult[]',
+  ),
 };

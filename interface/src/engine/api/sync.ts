@@ -1,13 +1,13 @@
+// Generated from engine/bridge/contract/sync.json by `npm run contract`: edit that file, not this one.
 // `sync.*`: the replication of the writer's local records to their cloud account. The engine keeps every local write
-// in a change queue and pushes it, in slices, while an account is signed in and its session is validated; a full
-// sync (at start-up with a restored account and at each sign-in) also pulls what other devices wrote.
-//
-// Events (see events.ts): "sync.changed" with the same object as `sync.status` whenever it changes (after each run,
-// each settle, each queue flush); "sync.conflict" when the server's copy of a record won and the local text was kept
-// as a version; "sync.fullSync" when a full sync starts, is still moving after its time limit ("progress"),
-// completes or fails (`initial` for the one at start-up or sign-in: on its failure show "Cloud sync unavailable.
-// Using local data."; on completed, reload the project tree). Besides start-up and sign-in, the engine pulls on a
-// schedule while online, and when the interface says its window gained focus (`sync.pull`).
+// in a change queue and pushes it, in slices, while an account is signed in and its session is validated; a full sync
+// (at start-up with a restored account and at each sign-in) also pulls what other devices wrote.  Events (see
+// events.ts): "sync.changed" with the same object as `sync.status` whenever it changes (after each run, each settle,
+// each queue flush); "sync.conflict" when the server's copy of a record won and the local text was kept as a version;
+// "sync.fullSync" when a full sync starts, is still moving after its time limit ("progress"), completes or fails
+// (`initial` for the one at start-up or sign-in: on its failure show "Cloud sync unavailable. Using local data."; on
+// completed, reload the project tree). Besides start-up and sign-in, the engine pulls on a schedule while online, and
+// when the interface says its window gained focus (`sync.pull`).
 import { defineMethod, param, type NoParams } from './method';
 import type { ConnectionState } from './connection';
 
@@ -67,6 +67,8 @@ export interface SyncConflict {
   title?: string;
   /** The version that keeps the local text that lost. */
   versionId?: string;
+  /** The note that keeps the local text that lost, beside the note the server's copy replaced. */
+  copyId?: string;
 }
 
 export interface SyncFullSyncEvent {
@@ -82,16 +84,18 @@ export interface SyncFullSyncEvent {
 
 export const syncMethods = {
   /** The queue counts, the parked items, the connection and what runs now. */
-  status: defineMethod<NoParams, SyncStatus>('sync.status'),
+  status: defineMethod<NoParams, SyncStatus>('sync.status', [], 'SyncStatus'),
   /** The newest queue items first (failed ones included), at most `limit` (25 when left out). */
-  recentItems: defineMethod<{ limit?: number }, { items: SyncQueueItem[] }>('sync.recentItems', [
-    param('limit', 'integer', { optional: true }),
-  ]),
+  recentItems: defineMethod<{ limit?: number }, { items: SyncQueueItem[] }>(
+    'sync.recentItems',
+    [param('limit', 'integer', { optional: true })],
+    '{ items: SyncQueueItem[] }',
+  ),
   /** Asks for a push run (coalesced with other requests); `requested` is false when no account is signed in. */
-  run: defineMethod<NoParams, { requested: boolean }>('sync.run'),
+  run: defineMethod<NoParams, { requested: boolean }>('sync.run', [], '{ requested: boolean }'),
   /**
    * The window gained focus: other devices' changes are fetched now (a push and a pull), unless one ran moments ago,
    * the account has not completed its first sync, or the connection is offline (`started` false).
    */
-  pull: defineMethod<NoParams, { started: boolean }>('sync.pull'),
+  pull: defineMethod<NoParams, { started: boolean }>('sync.pull', [], '{ started: boolean }'),
 };

@@ -1,5 +1,6 @@
-// The shapes of the records and derived lists the engine hands out, shared by the api areas. Records carry the
-// fields of their collection; fields the engine may add later are allowed through the index signature of `Fields`.
+// Generated from engine/bridge/contract/types.json by `npm run contract`: edit that file, not this one.
+// The shapes of the records and derived lists the engine hands out, shared by the api areas. Records carry the fields
+// of their collection; fields the engine may add later are allowed through the index signature of `Fields`.
 import type { TitlePage } from '../../document/titlePage';
 
 /** Fields every replicated record carries; the engine sets them on every write, whatever the caller passes. */
@@ -8,6 +9,8 @@ export interface SyncedRecord {
   syncStatus: 'pending' | 'synced' | 'conflict' | 'error';
   localModifiedAt: number;
   remoteModifiedAt?: number;
+  /** The server's version of the copy last pulled or pushed (the engine's own bookkeeping). */
+  _serverUpdatedAt?: string;
 }
 
 /** What a caller hands to a save: the record's own fields; the engine merges them into the stored record. */
@@ -33,17 +36,12 @@ export interface ScriptRecord extends SyncedRecord {
   isFavorite?: boolean;
 }
 
-/** The seven title page fields, as the document layer defines them. */
-export type { TitlePage };
-
 /** The title page record of one script: id "metadata-" + script id. */
 export interface ScriptMetadataRecord extends SyncedRecord, TitlePage {
   scriptId: string;
 }
 
-export type ColorName =
-  | 'neutral' | 'red' | 'orange' | 'amber' | 'yellow' | 'lime' | 'green' | 'emerald' | 'teal' | 'cyan' | 'sky'
-  | 'blue' | 'indigo' | 'violet' | 'purple' | 'pink' | 'rose';
+export type ColorName = 'neutral' | 'red' | 'orange' | 'amber' | 'yellow' | 'lime' | 'green' | 'emerald' | 'teal' | 'cyan' | 'sky' | 'blue' | 'indigo' | 'violet' | 'purple' | 'pink' | 'rose';
 
 export interface SceneRecord extends SyncedRecord {
   number: number;
@@ -116,8 +114,6 @@ export interface UserPreferencesRecord extends SyncedRecord {
   [field: string]: unknown;
 }
 
-// ---- Derived lists as the entity calculation hands them out (record field names, no sync fields) ----
-
 /** A character, location or prop of a calculation. `description` is present when the writer gave one. */
 export interface NamedEntity {
   id: string;
@@ -153,3 +149,5 @@ export interface EntityLists {
   locations: NamedEntity[];
   props: NamedEntity[];
 }
+
+export type { TitlePage };

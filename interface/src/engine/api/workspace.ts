@@ -1,3 +1,4 @@
+// Generated from engine/bridge/contract/workspace.json by `npm run contract`: edit that file, not this one.
 // `workspace.*`: start-up work that must happen once, atomically, in the engine.
 import { defineMethod, param } from './method';
 
@@ -14,7 +15,9 @@ export const workspaceMethods = {
    * Creates the first-run sample ("Your First Project" with the script "Untitled Screenplay" and its nine scenes,
    * derived records included) when the user has no project outside the trash. Two calls create it once.
    */
-  ensureSampleProject: defineMethod<{ userId: string }, EnsureSampleProjectResult>('workspace.ensureSampleProject', [
-    param('userId', 'string'),
-  ]),
+  ensureSampleProject: defineMethod<{ userId: string }, EnsureSampleProjectResult>(
+    'workspace.ensureSampleProject',
+    [param('userId', 'string')],
+    'EnsureSampleProjectResult',
+  ),
 };

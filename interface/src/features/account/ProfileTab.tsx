@@ -8,7 +8,8 @@ import { Dialog } from '../../components/Dialog';
 import { toast } from '../../components/toast';
 import { useT, type TextKey } from '../../i18n';
 import type { ProfileResult } from '../../stores/authGateway';
-import { changeEmail, changePassword, isEmailForm, profileErrorText } from '../../stores/profileService';
+import { changeEmail, changePassword, isEmailForm } from '../../stores/profileService';
+import { profileErrorText } from './profileErrorText';
 import { useUserStore } from '../../stores/UserStore';
 import { SettingsCard, SettingsHeading, SettingsRow } from '../settings/settingsParts';
 

@@ -6,21 +6,21 @@
 #include "engine/store/ContentManager.hpp"
 #include "engine/store/Database.hpp"
 
-namespace varlune::analysis {
+namespace varlune::app {
 
-class StoreSearchSource final : public SearchSource {
+class StoreSearchSource final : public analysis::SearchSource {
  public:
   StoreSearchSource(store::Database& database, store::ContentManager& content);
 
-  Result<std::vector<SearchProject>> projectsOfUser(const std::string& userId) override;
+  Result<std::vector<analysis::SearchProject>> projectsOfUser(const std::string& userId) override;
   // In index order: by project id, then by script id.
-  Result<std::vector<SearchScript>> scriptsOfProjects(const std::vector<std::string>& projectIds) override;
-  Result<std::vector<SearchNote>> notesOfScripts(const std::vector<std::string>& scriptIds) override;
-  Result<std::string> loadContent(const SearchScript& script) override;
+  Result<std::vector<analysis::SearchScript>> scriptsOfProjects(const std::vector<std::string>& projectIds) override;
+  Result<std::vector<analysis::SearchNote>> notesOfScripts(const std::vector<std::string>& scriptIds) override;
+  Result<std::string> loadContent(const analysis::SearchScript& script) override;
 
  private:
   store::Database& database_;
   store::ContentManager& content_;
 };
 
-}  // namespace varlune::analysis
+}  // namespace varlune::app

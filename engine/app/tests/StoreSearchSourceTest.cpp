@@ -1,7 +1,7 @@
 // Search over a real database file: records written through the store, compressed content decoded by the content
 // manager, trashed and resolved records left out.
 #include "engine/analysis/search/ScriptSearch.hpp"
-#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/app/StoreSearchSource.hpp"
 #include "engine/analysis/tests/DocumentBuilder.hpp"
 #include "engine/store/ContentEncoding.hpp"
 #include "engine/store/tests/StoreFixture.hpp"
@@ -12,8 +12,10 @@
 
 #include <set>
 
-namespace varlune::analysis {
+namespace varlune::app {
 namespace {
+
+using namespace analysis;
 
 using namespace testing;
 using store::Collection;
@@ -54,6 +56,7 @@ class StoreSearchSourceTest : public ::testing::Test {
   ManualScheduler clock;
   std::unique_ptr<store::Database> database;
   store::ContentManager content{clock};
+  FoldedTextCache texts{kFoldedTextBytes};
 };
 
 TEST_F(StoreSearchSourceTest, SearchesTheUsersScriptsAndOpenComments) {
@@ -75,7 +78,7 @@ TEST_F(StoreSearchSourceTest, SearchesTheUsersScriptsAndOpenComments) {
   ASSERT_TRUE((**stored)["isCompressed"].get<bool>());  // the big script really is stored compressed
 
   StoreSearchSource source(*database, content);
-  const auto results = searchScripts(source, {"LightHouse", "user-1", 30, "script-small"});
+  const auto results = searchScripts(source, texts, {"LightHouse", "user-1", 30, "script-small"});
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0].id, "script-script-small-5");  // the active script first
   EXPECT_EQ(results[1].id, "note-note-open");         // then its comment; the resolved one is left out
@@ -99,7 +102,7 @@ TEST_F(StoreSearchSourceTest, TheAnonymousWriterSearchesEveryLocalProject) {
   const auto scriptsFound = [&](const std::string& userId) {
     StoreSearchSource source(*database, content);
     std::set<std::string> ids;
-    for (const auto& result : searchScripts(source, {"signal box", userId, 30, ""})) ids.insert(result.scriptId);
+    for (const auto& result : searchScripts(source, texts, {"signal box", userId, 30, ""})) ids.insert(result.scriptId);
     return ids;
   };
   EXPECT_EQ(scriptsFound("user-anon"), (std::set<std::string>{"script-mine", "script-account"}));
@@ -112,7 +115,7 @@ TEST_F(StoreSearchSourceTest, AChangedScriptIsReadAgain) {
   script("script-edited", "project-a", doc({heading("INT. OLD MILL - DAY")}));
   const auto count = [&](const std::string& query) {
     StoreSearchSource source(*database, content);
-    return searchScripts(source, {query, "user-1", 30, ""}).size();
+    return searchScripts(source, texts, {query, "user-1", 30, ""}).size();
   };
   EXPECT_EQ(count("old mill"), 1u);
   EXPECT_EQ(count("new bakery"), 0u);
@@ -122,4 +125,4 @@ TEST_F(StoreSearchSourceTest, AChangedScriptIsReadAgain) {
 }
 
 }  // namespace
-}  // namespace varlune::analysis
+}  // namespace varlune::app

@@ -1,41 +1,24 @@
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include "engine/config/Configuration.hpp"
+#include "engine/common/Encoding.hpp"
 #include "engine/common/Text.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-namespace varlune::store {
+namespace varlune {
 namespace {
 
 using Bytes = std::array<unsigned char, 16>;
 
-void randomBytes(unsigned char* out, std::size_t n) {
-  if (RAND_bytes(out, static_cast<int>(n)) != 1) throw std::runtime_error("the system random source failed");
-}
-
 std::string format(const Bytes& b) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[b[i] >> 4]);
-    out.push_back(kHex[b[i] & 0x0f]);
-  }
+  std::string out = encoding::hex(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  for (std::size_t at : {8, 13, 18, 23}) out.insert(at, 1, '-');
   return out;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 Bytes parse(std::string_view text) {
@@ -46,8 +29,8 @@ Bytes parse(std::string_view text) {
       if (text[i] != '-') throw std::invalid_argument("not a UUID");
       continue;
     }
-    const int high = hexValue(text[i]);
-    const int low = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+    const int high = encoding::hexValue(text[i]);
+    const int low = i + 1 < text.size() ? encoding::hexValue(text[i + 1]) : -1;
     if (high < 0 || low < 0 || n >= out.size()) throw std::invalid_argument("not a UUID");
     out[n++] = static_cast<unsigned char>(high * 16 + low);
     ++i;
@@ -60,7 +43,8 @@ Bytes parse(std::string_view text) {
 
 std::string randomUuid() {
   Bytes b;
-  randomBytes(b.data(), b.size());
+  const std::string random = encoding::randomBytes(b.size());
+  std::copy(random.begin(), random.end(), b.begin());
   b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
   return format(b);
@@ -108,12 +92,11 @@ std::string randomBase36(std::size_t n) {
   std::string out;
   out.reserve(n);
   while (out.size() < n) {
-    unsigned char byte = 0;
-    randomBytes(&byte, 1);
+    const auto byte = static_cast<unsigned char>(encoding::randomBytes(1)[0]);
     if (byte >= 252) continue;  // 252 = 7 * 36: keeps the choice uniform
     out.push_back(kDigits[byte % 36]);
   }
   return out;
 }
 
-}  // namespace varlune::store
+}  // namespace varlune

@@ -1,11 +1,11 @@
-#include "engine/store/Identifier.hpp"
+#include "engine/common/Identifier.hpp"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 
-namespace varlune::store {
+namespace varlune {
 namespace {
 
 // Reference values from an independent implementation (Python's uuid.uuid5 in the DNS namespace).
@@ -44,4 +44,4 @@ TEST(IdentifierTest, RandomIdsAreVersionFourAndDistinct) {
 }
 
 }  // namespace
-}  // namespace varlune::store
+}  // namespace varlune

@@ -5,7 +5,7 @@
 #include "engine/analysis/search/FoldedTextCache.hpp"
 #include "engine/analysis/search/ScriptSearch.hpp"
 #include "engine/analysis/search/SearchableText.hpp"
-#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/app/StoreSearchSource.hpp"
 #include "engine/analysis/statistics/ScriptStatistics.hpp"
 #include "engine/common/ManualScheduler.hpp"
 #include "engine/document/StoredDocument.hpp"
@@ -100,6 +100,8 @@ Library& library() {
   return instance;
 }
 
+FoldedTextCache texts{kFoldedTextBytes};
+
 // A query that no script holds: every script is read and searched to the end (the worst case).
 // first: nothing kept anywhere, so every script is decompressed, read and folded (a library never searched before);
 // restart: the texts kept on disk by an earlier search, none in memory (the first search after a start);
@@ -110,23 +112,23 @@ void searchLibrary(benchmark::State& state, const std::string& query, Kept kept)
   Library& lib = library();
   const std::filesystem::path keptFolder = lib.folder() / "search-index";
   std::filesystem::remove_all(keptFolder);
-  foldedTextCache().keepOnDisk(kept == Kept::Nothing ? std::filesystem::path() : keptFolder);
-  foldedTextCache().clear();
+  texts.keepOnDisk(kept == Kept::Nothing ? std::filesystem::path() : keptFolder);
+  texts.clear();
   store::ContentManager warmContents(lib.clock());
   if (kept != Kept::Nothing) {  // the search before: fills the kept texts
-    StoreSearchSource source(lib.database(), warmContents);
-    benchmark::DoNotOptimize(searchScripts(source, {query, "user-bench", 30, "script-7"}));
+    app::StoreSearchSource source(lib.database(), warmContents);
+    benchmark::DoNotOptimize(searchScripts(source, texts, {query, "user-bench", 30, "script-7"}));
   }
   std::size_t found = 0;
   for (auto _ : state) {
-    if (kept != Kept::InMemory) foldedTextCache().clear();
+    if (kept != Kept::InMemory) texts.clear();
     store::ContentManager coldContents(lib.clock());
-    StoreSearchSource source(lib.database(), kept == Kept::InMemory ? warmContents : coldContents);
-    const auto results = searchScripts(source, {query, "user-bench", 30, "script-7"});
+    app::StoreSearchSource source(lib.database(), kept == Kept::InMemory ? warmContents : coldContents);
+    const auto results = searchScripts(source, texts, {query, "user-bench", 30, "script-7"});
     found = results.size();
     benchmark::DoNotOptimize(results);
   }
-  foldedTextCache().keepOnDisk({});
+  texts.keepOnDisk({});
   state.counters["results"] = static_cast<double>(found);
 }
 
@@ -141,14 +143,14 @@ void BM_Library_ReadScriptRecords(benchmark::State& state) {
   Library& lib = library();
   store::ContentManager contents(lib.clock());
   for (auto _ : state) {
-    StoreSearchSource source(lib.database(), contents);
+    app::StoreSearchSource source(lib.database(), contents);
     auto scripts = source.scriptsOfProjects({"project-bench"});
     benchmark::DoNotOptimize(scripts);
   }
 }
 void BM_Library_DecodeContent(benchmark::State& state) {
   Library& lib = library();
-  StoreSearchSource reader(lib.database(), *std::make_unique<store::ContentManager>(lib.clock()));
+  app::StoreSearchSource reader(lib.database(), *std::make_unique<store::ContentManager>(lib.clock()));
   const auto scripts = reader.scriptsOfProjects({"project-bench"}).value();
   for (auto _ : state) {
     for (const auto& script : scripts) benchmark::DoNotOptimize(store::decompressContent(script.content));
@@ -157,7 +159,7 @@ void BM_Library_DecodeContent(benchmark::State& state) {
 void BM_Library_BuildSearchableText(benchmark::State& state) {
   Library& lib = library();
   store::ContentManager contents(lib.clock());
-  StoreSearchSource source(lib.database(), contents);
+  app::StoreSearchSource source(lib.database(), contents);
   const std::vector<SearchScript> scripts = source.scriptsOfProjects({"project-bench"}).value();
   std::vector<std::string> texts;
   for (const auto& script : scripts) texts.push_back(source.loadContent(script).value());
@@ -173,7 +175,7 @@ void BM_GrepFixed200Scripts_NoMatch(benchmark::State& state) {
   if (!std::filesystem::exists(folder)) {
     std::filesystem::create_directories(folder);
     store::ContentManager contents(lib.clock());
-    StoreSearchSource source(lib.database(), contents);
+    app::StoreSearchSource source(lib.database(), contents);
     const std::vector<SearchScript> scripts = source.scriptsOfProjects({"project-bench"}).value();
     for (const auto& script : scripts) {
       std::ofstream(folder / (script.id + ".json"), std::ios::binary) << source.loadContent(script).value();

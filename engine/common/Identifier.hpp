@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace varlune::store {
+namespace varlune {
 
 // A random (version 4) UUID in lower-case canonical form, 36 characters.
 std::string randomUuid();
@@ -26,4 +26,4 @@ inline std::string generateRandomId(std::string_view prefix) { return generateId
 // n random characters from 0-9a-z.
 std::string randomBase36(std::size_t n);
 
-}  // namespace varlune::store
+}  // namespace varlune

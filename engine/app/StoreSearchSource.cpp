@@ -1,11 +1,15 @@
-#include "engine/analysis/search/StoreSearchSource.hpp"
+#include "engine/app/StoreSearchSource.hpp"
 
 #include "engine/store/KeyValueStore.hpp"
 
 #include <algorithm>
 
-namespace varlune::analysis {
+namespace varlune::app {
 namespace {
+
+using analysis::SearchNote;
+using analysis::SearchProject;
+using analysis::SearchScript;
 
 std::string text(const store::Json& record, const char* key) {
   auto found = record.find(key);
@@ -72,4 +76,4 @@ Result<std::string> StoreSearchSource::loadContent(const SearchScript& script) {
   return content_.loadContent(script.id, script.content, script.isCompressed);
 }
 
-}  // namespace varlune::analysis
+}  // namespace varlune::app

@@ -1,0 +1,16 @@
+# Joins the bridge contract's files into one JSON object keyed by file name and embeds it as a C++ source.
+# Run as a script: cmake -DFOLDER=... -DOUTPUT=... -DNAMESPACE=... -DFUNCTION=... -DHEADER=... -P EmbedContract.cmake
+file(GLOB files "${FOLDER}/*.json")
+list(SORT files)
+set(joined "{")
+set(separator "")
+foreach(path IN LISTS files)
+  get_filename_component(name "${path}" NAME_WE)
+  file(READ "${path}" text)
+  string(APPEND joined "${separator}\n\"${name}\": ${text}")
+  set(separator ",")
+endforeach()
+string(APPEND joined "}\n")
+set(INPUT "${OUTPUT}.json")
+file(WRITE "${INPUT}" "${joined}")
+include("${CMAKE_CURRENT_LIST_DIR}/EmbedText.cmake")
