@@ -26,36 +26,25 @@ std::optional<std::string> optionalText(const Json& params, const char* name) {
 
 void registerAiMethods(MethodTable& table, app::AppServices& services) {
   // Answers {success: true, lines} or {success: false, reason, error} once the model has answered.
-  table.add("ai.generateScenes",
-            {{"scriptId", ParamType::String}, {"count", ParamType::Integer}, {"instructions", ParamType::String, false, true}},
-            [&services](const Json& params, const Responder& responder) {
+  table.add("ai.generateScenes", [&services](const Json& params, const Responder& responder) {
               app::generateScenesFor(services, params["scriptId"].get<std::string>(), params["count"].get<int>(),
                                      textOr(params, "instructions"),
                                      [responder](ai::AssistantOutcome outcome) { responder.resolve(outcome.toJson()); });
             });
 
   // The same, with sceneId, sceneTitle and sceneIndex of the scene asked for.
-  table.add("ai.regenerateScene",
-            {{"scriptId", ParamType::String}, {"sceneId", ParamType::String},
-             {"instructions", ParamType::String, false, true}},
-            [&services](const Json& params, const Responder& responder) {
+  table.add("ai.regenerateScene", [&services](const Json& params, const Responder& responder) {
               app::regenerateSceneOf(services, params["scriptId"].get<std::string>(),
                                      params["sceneId"].get<std::string>(), textOr(params, "instructions"),
                                      [responder](ai::AssistantOutcome outcome) { responder.resolve(outcome.toJson()); });
             });
 
-  table.addSync("ai.applyLines",
-                {{"scriptId", ParamType::String}, {"lines", ParamType::Array}, {"sceneId", ParamType::String, false, true},
-                 {"userId", ParamType::String, false, true}},
-                withData(services, [](app::DataServices& data, const Json& p) {
+  table.addSync("ai.applyLines", withData(services, [](app::DataServices& data, const Json& p) {
                   return app::applyLinesToScript(data, p["scriptId"].get<std::string>(), p["lines"],
                                                  optionalText(p, "sceneId"), optionalText(p, "userId"));
                 }));
 
-  table.addSync("ai.keepBeforeRegeneration",
-                {{"scriptId", ParamType::String}, {"content", ParamType::String}, {"sceneTitle", ParamType::String},
-                 {"userId", ParamType::String, false, true}},
-                withData(services, [](app::DataServices& data, const Json& p) {
+  table.addSync("ai.keepBeforeRegeneration", withData(services, [](app::DataServices& data, const Json& p) {
                   return app::keepBeforeRegeneration(data, p["scriptId"].get<std::string>(),
                                                      p["content"].get<std::string>(), p["sceneTitle"].get<std::string>(),
                                                      optionalText(p, "userId"));

@@ -43,19 +43,6 @@ Result<std::optional<interchange::TitlePage>> titlePageParam(const Json& params)
 
 Json failed(const std::string& error) { return Json{{"success", false}, {"error", error}}; }
 
-const std::vector<Param> kImportParams{{"text", ParamType::String}, {"fileName", ParamType::String, false}};
-// `target` ("downloads" or "path" with `path`) makes the engine write the file itself; without it the bytes come back.
-const std::vector<Param> kExportParams{{"document", ParamType::String},
-                                       {"title", ParamType::String},
-                                       {"titlePage", ParamType::Object, false, true},
-                                       {"target", ParamType::String, false},
-                                       {"path", ParamType::String, false, true}};
-
-std::vector<Param> withNotes(std::vector<Param> params) {
-  params.push_back({"notes", ParamType::Object, false, true});
-  return params;
-}
-
 // The notes' texts by inline mark id; anything but text is left out.
 interchange::NoteContents notesParam(const Json& params) {
   interchange::NoteContents notes;
@@ -137,18 +124,18 @@ void registerInterchangeMethods(MethodTable& table, Scheduler& loop, BackgroundR
                   {"content", file->bytes}};
     };
   };
-  table.addSync("interchange.exportFountain", withNotes(kExportParams),
+  table.addSync("interchange.exportFountain",
                 textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page,
                               const Json& params) {
                   return interchange::exportFountainFile(document, title, page, notesParam(params));
                 }));
-  table.addSync("interchange.exportFdx", kExportParams,
+  table.addSync("interchange.exportFdx",
                 textExport([](std::string_view document, std::string_view title, const interchange::TitlePage& page,
                               const Json&) { return interchange::exportFdxFile(document, title, page); }));
 
   // The PDF is drawn (and, with a target, written) on the worker; without a target `saved` stays false and the
   // bytes come back for the page to offer as a download.
-  table.add("interchange.exportPdf", kExportParams,
+  table.add("interchange.exportPdf",
             [&loop, background](const Json& params, const Responder& responder) {
               const auto titlePage = titlePageParam(params);
               if (!titlePage) {
@@ -171,7 +158,7 @@ void registerInterchangeMethods(MethodTable& table, Scheduler& loop, BackgroundR
   // The window's own save dialog for an export of `format` ("pdf", "fountain" or "fdx"), suggesting the name the
   // export will have: `available` false where there is none (a page in a browser downloads instead); `path` null
   // when the writer cancelled.
-  table.add("interchange.chooseSavePath", {{"title", ParamType::String}, {"format", ParamType::String}},
+  table.add("interchange.chooseSavePath",
             [&loop](const Json& params, const Responder& responder) {
               const auto format = exportFormat(params["format"].get_ref<const std::string&>());
               if (format == nullptr) {
@@ -193,7 +180,7 @@ void registerInterchangeMethods(MethodTable& table, Scheduler& loop, BackgroundR
               });
             });
 
-  table.addSync("interchange.paginate", {{"document", ParamType::String}}, [](const Json& params) -> Result<Json> {
+  table.addSync("interchange.paginate", [](const Json& params) -> Result<Json> {
     const auto starts = interchange::screenPageStarts(params["document"].get_ref<const std::string&>());
     if (!starts) return Result<Json>::failure(starts.error());
     Json pageStarts = Json::array();

@@ -1,9 +1,7 @@
-// Gives the formatting commands their effect on one editor and routes the writer's key bindings of scope "editor"
-// to them while the keyboard focus is in the script text.
-import { KEY_DOWN_COMMAND, mergeRegister, type LexicalEditor } from 'lexical';
-import type { ShortcutsStoreApi } from '../../stores/ShortcutsStore';
-import { dispatchShortcut } from '../../stores/shortcuts/shortcutDispatch';
-import { FORMATTING_COMMAND_PRIORITY, SHORTCUT_KEY_PRIORITY } from '../element-flow/priorities';
+// Gives the formatting commands their effect on one editor. (The writer's key bindings reach them through the
+// formatting feature, which joins the editor to the shortcut store.)
+import { mergeRegister, type LexicalEditor } from 'lexical';
+import { FORMATTING_COMMAND_PRIORITY } from '../element-flow/priorities';
 import {
   INSERT_PAGE_BREAK_COMMAND,
   REMOVE_OUTLINE_COMMAND,
@@ -24,14 +22,5 @@ export function registerFormattingCommands(editor: LexicalEditor, options: Outli
       FORMATTING_COMMAND_PRIORITY,
     ),
     editor.registerCommand(REMOVE_OUTLINE_COMMAND, () => $removeOutline(), FORMATTING_COMMAND_PRIORITY),
-  );
-}
-
-/** The editor route of the shortcuts: only key presses inside this editor's script text reach it. */
-export function registerEditorShortcutDispatcher(editor: LexicalEditor, store: ShortcutsStoreApi): () => void {
-  return editor.registerCommand(
-    KEY_DOWN_COMMAND,
-    (event) => (editor.isEditable() ? dispatchShortcut(store, event, 'editor') : false),
-    SHORTCUT_KEY_PRIORITY,
   );
 }

@@ -32,7 +32,13 @@ export interface ExportParams {
   path?: string | null;
 }
 
-export interface FountainExportParams extends ExportParams {
+export interface FountainExportParams {
+  /** The stored document text. */
+  document: string;
+  title: string;
+  titlePage?: TitlePage | null;
+  target?: ExportTarget;
+  path?: string | null;
   /** The notes' texts by inline mark id, written where their marks stand. */
   notes?: Record<string, string> | null;
 }
@@ -79,7 +85,7 @@ export const interchangeMethods = {
   ),
   exportFountain: defineMethod<FountainExportParams, TextExportResult>(
     'interchange.exportFountain',
-    [param('notes', 'object', { optional: true, nullable: true })],
+    [param('document', 'string'), param('title', 'string'), param('titlePage', 'object', { optional: true, nullable: true }), param('target', 'string', { optional: true }), param('path', 'string', { optional: true, nullable: true }), param('notes', 'object', { optional: true, nullable: true })],
     'TextExportResult',
   ),
   exportFdx: defineMethod<ExportParams, TextExportResult>(

@@ -2,7 +2,8 @@
 import { useLexicalComposerContext } from '@lexical/react/LexicalComposerContext';
 import { mergeRegister } from 'lexical';
 import { useEffect } from 'react';
-import { registerEditorShortcutDispatcher, registerFormattingCommands } from '../../editor/formatting/registerFormattingCommands';
+import { registerFormattingCommands } from '../../editor/formatting/registerFormattingCommands';
+import { registerEditorShortcutDispatcher } from './editorShortcutDispatcher';
 import { useShortcutsStore } from '../../stores/ShortcutsStore';
 import { useUIStore } from '../../stores/UIStore';
 

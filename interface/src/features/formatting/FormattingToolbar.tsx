@@ -9,7 +9,7 @@ import { Tooltip } from '../../components/Tooltip';
 import { CONFIG } from '../../config/configuration';
 import { SCRIPT_TYPES, type ScriptType } from '../../document/scriptTypes';
 import { useActiveEditor } from '../../editor/activeEditor';
-import { FORMAT_ACTION_TYPES } from '../../editor/formatting/editorShortcutActions';
+import { FORMAT_ACTION_TYPES } from './editorShortcutActions';
 import {
   INSERT_PAGE_BREAK_COMMAND,
   REMOVE_OUTLINE_COMMAND,

@@ -2,7 +2,7 @@
 // formatting bar below the script, the script bar's toggles, the character suggestions, the page bands and the
 // Shortcuts tab of the settings.
 import { activeEditor } from '../../editor/activeEditor';
-import { registerEditorShortcutActions } from '../../editor/formatting/editorShortcutActions';
+import { registerEditorShortcutActions } from './editorShortcutActions';
 import { atToolbarPlace, registerShellSlots } from '../../shell/shellSlots';
 import { linkShortcutsToPreferences, useShortcutsStore } from '../../stores/ShortcutsStore';
 import { registerGlobalShortcutDispatcher } from '../../stores/shortcuts/shortcutDispatch';

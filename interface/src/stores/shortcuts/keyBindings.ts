@@ -10,7 +10,9 @@
 //    or a symbol typed without Shift, is text too.
 //    With Option or Command held (macOS), a letter key counts as its physical letter whatever it types.
 // 4. Auto-repeat and IME composition never trigger anything.
-import type { Platform } from './shortcutActions';
+
+/** The platforms whose keyboards the default bindings are written for. */
+export type Platform = 'mac' | 'linux' | 'windows';
 
 export type Modifier = 'ctrl' | 'alt' | 'shift' | 'meta';
 

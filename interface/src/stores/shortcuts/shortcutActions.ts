@@ -1,6 +1,6 @@
 // The writer's shortcut actions in their fixed order: the order of matching (the first match wins) and of display
 // within a category. Default bindings are written for Windows and Linux; on macOS Ctrl becomes Command.
-import type { Modifier, ShortcutBinding } from './keyBindings';
+import type { Modifier, Platform, ShortcutBinding } from './keyBindings';
 
 export type ShortcutScope = 'global' | 'editor';
 export type ShortcutCategory = 'project' | 'ui' | 'scriptElement' | 'textFormat';
@@ -98,7 +98,7 @@ export function isShortcutActionId(value: string): value is ShortcutActionId {
   return (SHORTCUT_ACTION_IDS as readonly string[]).includes(value);
 }
 
-export type Platform = 'mac' | 'linux' | 'windows';
+export type { Platform } from './keyBindings';
 
 /** The binding an action starts with on a platform: Ctrl is Command on macOS. */
 export function defaultBinding(entry: ShortcutAction, platform: Platform): ShortcutBinding {

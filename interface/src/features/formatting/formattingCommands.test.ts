@@ -13,16 +13,17 @@ import { $createInlineCommentNode } from '../../document/nodes/scriptNodes';
 import { createEditingTestEditor } from '../../testing/headlessEditor';
 import { settle } from '../../testing/keyboard';
 import { readDocument, readRuns, setDocument } from '../../testing/scriptNotation';
-import { registerElementFlow } from '../element-flow/registerElementFlow';
+import { registerElementFlow } from '../../editor/element-flow/registerElementFlow';
 import {
   INSERT_PAGE_BREAK_COMMAND,
   REMOVE_OUTLINE_COMMAND,
   SET_OUTLINE_LEVEL_COMMAND,
   SET_SCRIPT_TYPE_COMMAND,
-} from './formattingCommands';
+} from '../../editor/formatting/formattingCommands';
 import { createShortcutsStore } from '../../stores/ShortcutsStore';
 import { registerEditorShortcutActions } from './editorShortcutActions';
-import { registerEditorShortcutDispatcher, registerFormattingCommands } from './registerFormattingCommands';
+import { registerFormattingCommands } from '../../editor/formatting/registerFormattingCommands';
+import { registerEditorShortcutDispatcher } from './editorShortcutDispatcher';
 
 function formattingEditor(blocks: readonly string[]) {
   let outlinesShown = 0;

@@ -9,7 +9,7 @@ import {
   REMOVE_OUTLINE_COMMAND,
   SET_OUTLINE_LEVEL_COMMAND,
   SET_SCRIPT_TYPE_COMMAND,
-} from './formattingCommands';
+} from '../../editor/formatting/formattingCommands';
 
 /** The element type each format action sets. */
 export const FORMAT_ACTION_TYPES: Readonly<Partial<Record<ShortcutActionId, ScriptType>>> = {
