@@ -154,4 +154,20 @@ describe('UIStore layout actions', () => {
     expect(store.getState()).toMatchObject({ currentView: 'script', mobileMainSidebarOpen: false });
     expect(store.actions.recent).toEqual(['setMobileMainSidebarOpen', 'navigateTo/settings', 'navigateToScript']);
   });
+
+  it('keeps the script closed by leaving the script view as the one to reopen at the next start', () => {
+    const store = createUIStore({ gateway: manualGateway().gateway });
+    let active: string | null = 'script-7';
+    const unlink = linkUIStore({
+      activeScriptId: () => active,
+      clearActiveScript: () => {
+        active = null;
+      },
+      clearActiveItem: () => undefined,
+    });
+    store.getState().navigateTo('settings');
+    unlink();
+    expect(active).toBeNull();
+    expect(store.getState().lastActiveScriptId).toBe('script-7');
+  });
 });

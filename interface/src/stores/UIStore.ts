@@ -354,11 +354,17 @@ export function createUIStore(options: UIStoreOptions = {}): UIStoreApi {
 
       navigateTo: (view) => {
         if (get().currentView === view) return;
+        // The script closed by leaving the script view stays the one reopened at the next start.
+        const closing = view !== 'script' ? uiStoreLinks().activeScriptId() : null;
         if (view !== 'script') {
           uiStoreLinks().clearActiveScript();
           uiStoreLinks().clearActiveItem();
         }
-        set(`navigateTo/${view}`, { currentView: view, ...closedDrawers });
+        set(`navigateTo/${view}`, {
+          currentView: view,
+          ...closedDrawers,
+          ...(closing !== null ? { lastActiveScriptId: closing } : {}),
+        });
       },
       navigateToEntityViewer: (view, scriptId) =>
         set(`navigateToEntityViewer/${view}`, { currentView: view, entityViewerScriptId: scriptId, ...closedDrawers }),
