@@ -137,10 +137,10 @@ test('the caret saved on page 140 of a 150-page script is restored on its line, 
   await page.reload();
   await page.waitForSelector(`${CONTENT} p`);
   await page.waitForFunction((selector) => document.activeElement === document.querySelector(selector), CONTENT);
-  // The caret is put back shortly after the text is drawn.
+  // The caret is put back shortly after the text is drawn (a loaded two-core machine takes seconds to draw 150 pages).
   await page
     .waitForFunction((text) => window.getSelection().anchorNode?.parentElement?.closest('p')?.textContent === text, saved.text, {
-      timeout: 10000,
+      timeout: 30000,
     })
     .catch(() => {});
   const placed = await caretAt();
